@@ -1,0 +1,18 @@
+// Every text the program shows in a message box, named once.
+#pragma once
+
+namespace engine::messages {
+
+inline constexpr const char* Title = "ヌビラカ Editor";
+
+inline constexpr const char* WorkAreaFailed = "作業領域の確保に失敗しました。";
+inline constexpr const char* OpenFailed = "ファイルのオープンに失敗しました。";
+inline constexpr const char* SearchFailed = "アドレスの検索に失敗しました。";
+inline constexpr const char* NoFileSelected = "セーブファイルが選択されていません。";
+inline constexpr const char* NotLocated = "アドレスの検索に失敗しています。";
+inline constexpr const char* ConfirmEdit = "パラメータを改造しても宜しいですか？";
+inline constexpr const char* EditDone = "パラメータを改造しました。";
+inline constexpr const char* ChangedSinceSelect =
+    "セーブファイルが選択後に変更されています。もう一度選択してください。";
+
+}  // namespace engine::messages

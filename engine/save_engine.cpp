@@ -1,0 +1,288 @@
+#include "save_engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "message_box.h"
+#include "messages.h"
+#include "save_file.h"
+
+namespace engine {
+
+EngineState State;
+
+// ---- Fields --------------------------------------------------------------
+
+Word16 ReadWord16(const std::uint8_t* at) {
+    return static_cast<Word16>(at[0] + 256 * at[1]);
+}
+
+void WriteWord16(std::uint8_t* at, Word16 value) {
+    at[0] = static_cast<std::uint8_t>(value & 0xFF);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+// ---- Work areas ----------------------------------------------------------
+
+namespace {
+
+const WorkAreaAllocator DefaultAllocator{&std::malloc, &std::free};
+WorkAreaAllocator Allocator = DefaultAllocator;
+
+}  // namespace
+
+void InstallWorkAreaAllocator(const WorkAreaAllocator& allocator) {
+    Allocator = allocator;
+}
+void InstallDefaultWorkAreaAllocator() {
+    Allocator = DefaultAllocator;
+}
+
+bool AllocateWorkAreas() {
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        void* area = Allocator.Allocate(static_cast<std::size_t>(Markers[block].BlockLength));
+        if (area == nullptr) return false;
+        State.BlockBuffer[block] = static_cast<std::uint8_t*>(area);
+    }
+    void* image = Allocator.Allocate(static_cast<std::size_t>(SaveImageCapacity));
+    if (image == nullptr) return false;
+    State.SaveImage = static_cast<std::uint8_t*>(image);
+    return true;
+}
+
+void FreeWorkAreas() {
+    if (State.SaveImage != nullptr) Allocator.Release(State.SaveImage);
+    State.SaveImage = nullptr;
+    for (std::size_t block = BlockCount; block-- > 0;) {
+        if (State.BlockBuffer[block] != nullptr) Allocator.Release(State.BlockBuffer[block]);
+        State.BlockBuffer[block] = nullptr;
+    }
+}
+
+// ---- Save image and marker search ----------------------------------------
+
+namespace {
+
+std::uint32_t ReadWord32(const std::uint8_t* at) {
+    return static_cast<std::uint32_t>(ReadWord16(at)) |
+           static_cast<std::uint32_t>(ReadWord16(at + 2)) << 16;
+}
+
+}  // namespace
+
+void SetSaveFileName(const std::string& path) {
+    State.SaveFileName = path;
+    State.Located = false;
+}
+
+bool ReadSaveImage() {
+    SaveFile file(State.SaveFileName);
+    if (!file.IsOpen()) {
+        ShowMessage(messages::OpenFailed, MessageIcon::Error);
+        return false;
+    }
+    State.FileLength = file.Length();
+    // A longer file is imaged and searched only as far as the image reaches.
+    State.ImageSize =
+        static_cast<std::int32_t>(std::min<std::int64_t>(State.FileLength, SaveImageCapacity));
+    file.ReadAt(0, State.SaveImage, static_cast<std::size_t>(State.ImageSize));
+    file.Close();
+    return true;
+}
+
+std::int32_t FindMarker(std::uint32_t firstWord, std::uint32_t secondWord,
+                        std::int32_t displacement) {
+    std::int32_t result = 0;
+    const std::uint8_t* image = State.SaveImage;
+    for (std::int32_t p = 0; p < State.ImageSize - static_cast<std::int32_t>(MarkerLength); ++p) {
+        const std::uint32_t w1 = ReadWord32(image + p);
+        const std::uint32_t w2 = ReadWord32(image + p + 4);
+        if (w1 == firstWord && w2 == secondWord) {
+            result = p + displacement;
+            break;
+        }
+    }
+    if (result == 0) State.Located = false;
+    return result;
+}
+
+void LocateBlocks() {
+    State.Located = true;
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        const Marker& marker = Markers[block];
+        State.BlockOffset[block] =
+            FindMarker(marker.FirstWord, marker.SecondWord, marker.Displacement);
+    }
+    // A block must lie wholly in what was read, so that no byte never read
+    // from this file is ever written into it and the file never grows.
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        const std::int64_t end =
+            static_cast<std::int64_t>(State.BlockOffset[block]) + Markers[block].BlockLength;
+        if (end > State.ImageSize) State.Located = false;
+    }
+}
+
+// ---- Parameter blocks ----------------------------------------------------
+
+std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n) {
+    SaveFile file(State.SaveFileName);
+    if (!file.IsOpen()) {
+        ShowMessage(messages::OpenFailed, MessageIcon::Error);
+        State.Located = false;
+        return std::nullopt;
+    }
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        file.ReadAt(State.BlockOffset[block], State.BlockBuffer[block],
+                    static_cast<std::size_t>(Markers[block].BlockLength));
+    }
+    file.Close();
+
+    const std::uint8_t* status = State.Buffer(ParameterBlock::StatusBlock);
+    LoadedValues values;
+    values.Gold = ReadWord16(status + GoldPosition);
+    values.Hp = ReadWord16(status + HpSecondPosition);
+    if (n != AllGenerals) values.General = GeneralValues(n);
+    return values;
+}
+
+std::optional<GeneralParameters> GeneralValues(GeneralNumber n) {
+    if (n < 1 || n > GeneralCount) return std::nullopt;
+    const std::size_t entry = 2 * static_cast<std::size_t>(n - 1);
+    return GeneralParameters{
+        ReadWord16(State.Buffer(ParameterBlock::LevelTable) + entry),
+        ReadWord16(State.Buffer(ParameterBlock::ExperienceTable) + entry),
+        ReadWord16(State.Buffer(ParameterBlock::NpTable) + entry),
+    };
+}
+
+void ApplyEdits(const EditRequest& request) {
+    std::uint8_t* status = State.Buffer(ParameterBlock::StatusBlock);
+    if (request.GoldTicked) WriteWord16(status + GoldPosition, request.Gold);
+    if (request.HpTicked) {
+        WriteWord16(status + HpFirstPosition, request.Hp);
+        WriteWord16(status + HpSecondPosition, request.Hp);
+    }
+    if (request.CardsTicked) {
+        std::uint8_t* cards = State.Buffer(ParameterBlock::CardTable);
+        for (std::size_t card = 0; card < CardCount; ++card) {
+            WriteWord16(cards + 2 * card, request.Cards);
+        }
+    }
+
+    GeneralNumber first = request.General;
+    GeneralNumber last = request.General;
+    if (request.General == AllGenerals) {
+        first = 1;
+        last = GeneralCount;
+    } else if (request.General < 1 || request.General > GeneralCount) {
+        return;
+    }
+    for (GeneralNumber n = first; n <= last; ++n) {
+        const std::size_t entry = 2 * static_cast<std::size_t>(n - 1);
+        if (request.LevelTicked) {
+            WriteWord16(State.Buffer(ParameterBlock::LevelTable) + entry, request.Level);
+        }
+        if (request.ExperienceTicked) {
+            WriteWord16(State.Buffer(ParameterBlock::ExperienceTable) + entry, request.Experience);
+        }
+        if (request.TotalNpTicked) {
+            WriteWord16(State.Buffer(ParameterBlock::NpTable) + entry, request.TotalNp);
+        }
+    }
+}
+
+namespace {
+
+// True when the open file is still, byte for byte, what was last read.
+bool FileMatchesImage(SaveFile& file) {
+    if (file.Length() != State.FileLength) return false;
+    std::uint8_t chunk[4096];
+    for (std::int32_t at = 0; at < State.ImageSize;) {
+        const std::size_t count =
+            std::min<std::size_t>(sizeof chunk, static_cast<std::size_t>(State.ImageSize - at));
+        if (file.ReadAt(at, chunk, count) != count) return false;
+        if (std::memcmp(chunk, State.SaveImage + at, count) != 0) return false;
+        at += static_cast<std::int32_t>(count);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteParameterBlocks() {
+    if (!State.Located) {
+        ShowMessage(messages::NotLocated, MessageIcon::Exclamation);
+        return false;
+    }
+    SaveFile file(State.SaveFileName);
+    if (!file.IsOpen()) {
+        ShowMessage(messages::OpenFailed, MessageIcon::Error);
+        return false;
+    }
+    // The game may have saved since: never write older blocks over newer progress.
+    if (!FileMatchesImage(file)) {
+        file.Close();
+        State.Located = false;
+        ShowMessage(messages::ChangedSinceSelect, MessageIcon::Exclamation);
+        return false;
+    }
+    bool complete = true;
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        const auto length = static_cast<std::size_t>(Markers[block].BlockLength);
+        complete &=
+            file.WriteAt(State.BlockOffset[block], State.BlockBuffer[block], length) == length;
+    }
+    complete &= file.Close();
+    if (!complete) {
+        ShowMessage(messages::OpenFailed, MessageIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+// ---- Backup copy ---------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t DroppedBytes = 4;  // the dot and a three-letter extension
+constexpr const char* BackupSuffix = ".BAK";
+
+bool IsSeparator(char c) {
+#ifdef _WIN32
+    return c == '/' || c == '\\' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::string BackupFileName(const std::string& saveFileName) {
+    const std::size_t size = saveFileName.size();
+    // Cut only where the cut stays inside the file's own name and between characters.
+    const bool cutIsClean =
+        size > DroppedBytes &&
+        std::none_of(saveFileName.end() - DroppedBytes, saveFileName.end(), IsSeparator) &&
+        !IsUtf8Continuation(saveFileName[size - DroppedBytes]);
+    const std::string kept =
+        cutIsClean ? saveFileName.substr(0, size - DroppedBytes) : saveFileName;
+    return kept + BackupSuffix;
+}
+
+void MakeBackup() {
+    const std::string backup = BackupFileName(State.SaveFileName);
+    std::error_code error;
+    if (backup == State.SaveFileName ||
+        std::filesystem::equivalent(PathFromUtf8(State.SaveFileName), PathFromUtf8(backup),
+                                    error)) {
+        return;  // copying a file onto itself would destroy it
+    }
+    CopyFileReplacing(State.SaveFileName, backup);
+}
+
+}  // namespace engine

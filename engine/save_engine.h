@@ -1,0 +1,150 @@
+// The save-file engine: the editing state, the five parameter blocks of a
+// ヌビラカ save file, and the operations that find, read, change, write and
+// back them up. Standard C++ only; the window calls these directly.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// ---- Blocks and markers --------------------------------------------------
+
+enum class ParameterBlock { StatusBlock, CardTable, LevelTable, ExperienceTable, NpTable };
+inline constexpr std::size_t BlockCount = 5;
+
+// Two little-endian 32-bit words that stand a fixed distance before a block.
+struct Marker {
+    std::uint32_t FirstWord;
+    std::uint32_t SecondWord;
+    std::int32_t Displacement;
+    std::int32_t BlockLength;
+};
+
+// In search order, which is also the order of BlockOffset and the buffers.
+inline constexpr std::array<Marker, BlockCount> Markers{{
+    {0x00020002u, 0u, 274, 68},    // StatusBlock
+    {0x000002D2u, 8u, 16, 720},    // CardTable
+    {0x00000048u, 0x33u, 26, 42},  // LevelTable
+    {0x00000048u, 0x35u, 26, 42},  // ExperienceTable
+    {0x00000048u, 0x37u, 26, 42},  // NpTable
+}};
+inline constexpr std::size_t MarkerLength = 8;
+
+constexpr std::size_t Index(ParameterBlock block) {
+    return static_cast<std::size_t>(block);
+}
+constexpr std::int32_t BlockLength(ParameterBlock block) {
+    return Markers[Index(block)].BlockLength;
+}
+
+// ---- Fields --------------------------------------------------------------
+
+// Unsigned 16-bit, low byte first.
+using Word16 = std::uint16_t;
+
+// Byte positions of the fields inside their blocks.
+inline constexpr std::size_t GoldPosition = 0;
+inline constexpr std::size_t HpFirstPosition = 64;   // written, never shown
+inline constexpr std::size_t HpSecondPosition = 66;  // shown and written
+inline constexpr std::size_t CardCount = 360;
+
+// The general selector: 0 is every general when writing and none when showing.
+using GeneralNumber = int;
+inline constexpr GeneralNumber AllGenerals = 0;
+inline constexpr GeneralNumber GeneralCount = 21;
+
+Word16 ReadWord16(const std::uint8_t* at);
+void WriteWord16(std::uint8_t* at, Word16 value);
+
+// What Execute hands to ApplyEdits, read from the window's fields and ticks.
+struct EditRequest {
+    Word16 Gold = 0;
+    Word16 Hp = 0;
+    Word16 Cards = 0;
+    GeneralNumber General = AllGenerals;
+    Word16 Level = 0;
+    Word16 Experience = 0;
+    Word16 TotalNp = 0;
+    bool GoldTicked = false;
+    bool HpTicked = false;
+    bool CardsTicked = false;
+    bool LevelTicked = false;
+    bool ExperienceTicked = false;
+    bool TotalNpTicked = false;
+};
+
+struct GeneralParameters {
+    Word16 Level = 0;
+    Word16 Experience = 0;
+    Word16 TotalNp = 0;
+};
+
+// What a successful load yields for the window's fields.
+struct LoadedValues {
+    Word16 Gold = 0;
+    Word16 Hp = 0;
+    std::optional<GeneralParameters> General;  // only when a general was selected
+};
+
+// ---- State ---------------------------------------------------------------
+
+inline constexpr std::int32_t SaveImageCapacity = 0x40000;  // 262,144 bytes
+
+// One editing state for the whole process.
+struct EngineState {
+    std::uint8_t* SaveImage = nullptr;                   // work area of SaveImageCapacity bytes
+    std::int32_t ImageSize = 0;                          // bytes of the file held in SaveImage
+    std::string SaveFileName;                            // UTF-8 path of the selected file
+    std::array<std::int32_t, BlockCount> BlockOffset{};  // 0: not found
+    bool Located = false;
+    std::array<std::uint8_t*, BlockCount> BlockBuffer{};  // work areas, block lengths
+
+    // The file's full length at the last read; the stale-write check needs it
+    // apart from ImageSize when a file is longer than the image.
+    std::int64_t FileLength = 0;
+
+    std::uint8_t* Buffer(ParameterBlock block) const { return BlockBuffer[Index(block)]; }
+};
+
+extern EngineState State;
+
+// ---- Work areas ----------------------------------------------------------
+
+// Allocates the five block buffers and then SaveImage; stops at the first
+// that fails and keeps what it had.
+bool AllocateWorkAreas();
+// Releases SaveImage and then the buffers in reverse order, skipping any
+// never allocated.
+void FreeWorkAreas();
+
+// Where the work areas come from; tests put a failing one in.
+struct WorkAreaAllocator {
+    void* (*Allocate)(std::size_t bytes);
+    void (*Release)(void* area);
+};
+void InstallWorkAreaAllocator(const WorkAreaAllocator& allocator);
+void InstallDefaultWorkAreaAllocator();
+
+// ---- Operations ----------------------------------------------------------
+
+// A new path has no located blocks yet.
+void SetSaveFileName(const std::string& path);
+
+bool ReadSaveImage();
+std::int32_t FindMarker(std::uint32_t firstWord, std::uint32_t secondWord,
+                        std::int32_t displacement);
+void LocateBlocks();
+
+std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n);
+std::optional<GeneralParameters> GeneralValues(GeneralNumber n);  // 1 to 21
+void ApplyEdits(const EditRequest& request);
+bool WriteParameterBlocks();
+
+std::string BackupFileName(const std::string& saveFileName);
+void MakeBackup();
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine_test_support.h"
+
+#include <atomic>
+#include <random>
+
+#include "save_file.h"
+
+namespace testing_support {
+
+std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+TempDir::TempDir() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() /
+            ("nubiraka-test-" + std::to_string(seed()) + "-" + std::to_string(++counter));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code error;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, error);
+    std::filesystem::remove_all(path_, error);
+}
+
+std::string TempDir::File(const std::string& utf8Name) const {
+    return Utf8(path_ / engine::PathFromUtf8(utf8Name));
+}
+
+MessageRecorder::MessageRecorder(engine::MessageAnswer answer) : answer_(answer) {
+    engine::InstallMessagePresenter([this](const engine::Message& message) {
+        messages_.push_back(message);
+        return message.Buttons == engine::MessageButtons::Ok ? engine::MessageAnswer::Ok : answer_;
+    });
+}
+
+MessageRecorder::~MessageRecorder() {
+    engine::InstallMessagePresenter(nullptr);
+}
+
+void ExpectOnlyMessage(const MessageRecorder& recorder, const std::string& text,
+                       engine::MessageIcon icon) {
+    ASSERT_EQ(recorder.Messages().size(), 1u);
+    const engine::Message& message = recorder.Messages().front();
+    EXPECT_EQ(message.Title, "ヌビラカ Editor");
+    EXPECT_EQ(message.Text, text);
+    EXPECT_EQ(message.Icon, icon);
+    EXPECT_EQ(message.Buttons, engine::MessageButtons::Ok);
+}
+
+void ResetEngineState() {
+    engine::FreeWorkAreas();
+    engine::State = engine::EngineState{};
+}
+
+void EngineTest::SetUp() {
+    ResetEngineState();
+    ASSERT_TRUE(engine::AllocateWorkAreas());
+}
+
+void EngineTest::TearDown() {
+    ResetEngineState();
+}
+
+bool EngineTest::Select(const std::string& path, engine::GeneralNumber n) {
+    engine::SetSaveFileName(path);
+    if (!engine::ReadSaveImage()) return false;
+    engine::LocateBlocks();
+    if (!engine::State.Located) return false;
+    if (!engine::LoadParameterBlocks(n)) return false;
+    engine::MakeBackup();
+    return engine::State.Located;
+}
+
+}  // namespace testing_support

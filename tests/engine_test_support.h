@@ -1,0 +1,68 @@
+// Shared pieces of the engine tests: a scratch folder, a message recorder and
+// a fresh engine state with its work areas for every test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "message_box.h"
+#include "save_engine.h"
+#include "save_fixture.h"
+
+namespace testing_support {
+
+std::string Utf8(const std::filesystem::path& path);
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string File(const std::string& utf8Name) const;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Records every message and answers questions as told.
+class MessageRecorder {
+public:
+    explicit MessageRecorder(engine::MessageAnswer answer = engine::MessageAnswer::Ok);
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    void Answer(engine::MessageAnswer answer) { answer_ = answer; }
+    const std::vector<engine::Message>& Messages() const { return messages_; }
+    void Clear() { messages_.clear(); }
+
+private:
+    engine::MessageAnswer answer_;
+    std::vector<engine::Message> messages_;
+};
+
+void ExpectOnlyMessage(const MessageRecorder& recorder, const std::string& text,
+                       engine::MessageIcon icon);
+
+void ResetEngineState();
+
+// Every test starts from the state at start-up, with its work areas.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Select's engine steps; true when the file was located and loaded.
+    bool Select(const std::string& path, engine::GeneralNumber n = engine::AllGenerals);
+
+    TempDir dir;
+    MessageRecorder recorder;
+};
+
+}  // namespace testing_support

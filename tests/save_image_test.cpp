@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "engine_test_support.h"
+#include "messages.h"
+#include "save_fixture.h"
+
+namespace {
+
+using engine::MessageIcon;
+using engine::ParameterBlock;
+using engine::State;
+using fixture::SaveFixture;
+using testing_support::EngineTest;
+using testing_support::ExpectOnlyMessage;
+
+class SaveImageTest : public EngineTest {};
+
+TEST_F(SaveImageTest, TheImageHoldsTheFileBytesUnchanged) {
+    std::vector<std::uint8_t> bytes = {'\r', '\n', 0x1A, 0x00, '\n', 0xFF, 0x00, '\r', 0x81, 0x40};
+    const std::string path = dir.File("ヌビラカS1.QXD");
+    fixture::WriteFileBytes(path, bytes);
+    engine::SetSaveFileName(path);
+
+    ASSERT_TRUE(engine::ReadSaveImage());
+    EXPECT_EQ(State.ImageSize, static_cast<std::int32_t>(bytes.size()));
+    EXPECT_EQ(std::memcmp(State.SaveImage, bytes.data(), bytes.size()), 0);
+    EXPECT_TRUE(recorder.Messages().empty());
+    EXPECT_EQ(fixture::ReadFileBytes(path), bytes);
+}
+
+TEST_F(SaveImageTest, AFileThatCannotBeOpenedChangesNothingAndIsNeverCreated) {
+    const std::string located = dir.File("ヌビラカSA.QXD");
+    SaveFixture::Standard().WriteTo(located);
+    ASSERT_TRUE(Select(located));
+    const auto offsets = State.BlockOffset;
+    std::filesystem::create_directory(dir.File("folder.QXD"));
+
+    for (const std::string& path : {dir.File("missing.QXD"), dir.File("folder.QXD"), std::string(),
+                                    dir.File("no/such/folder/ヌビラカSA.QXD")}) {
+        SCOPED_TRACE(path);
+        recorder.Clear();
+        engine::SetSaveFileName(path);
+        EXPECT_FALSE(engine::ReadSaveImage());
+        ExpectOnlyMessage(recorder, engine::messages::OpenFailed, MessageIcon::Error);
+        EXPECT_EQ(State.ImageSize, static_cast<std::int32_t>(SaveFixture::StandardSize));
+        EXPECT_EQ(State.BlockOffset, offsets);
+        EXPECT_FALSE(State.Located);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing.QXD")));
+}
+
+// Blocks located in one file must never be written into another.
+TEST_F(SaveImageTest, AFailedSelectAfterALocatedOneWritesNothingAnywhere) {
+    const std::string located = dir.File("ヌビラカSA.QXD");
+    SaveFixture::Standard().WriteTo(located);
+    ASSERT_TRUE(Select(located));
+    const std::string other = dir.File("ヌビラカSB.QXD");
+    const std::vector<std::uint8_t> otherBytes =
+        SaveFixture(1500, fixture::Filler::Distinct, 7).Bytes();
+    fixture::WriteFileBytes(other, otherBytes);
+    std::filesystem::permissions(other, std::filesystem::perms::none);  // may still open as root
+
+    engine::SetSaveFileName(other);
+    engine::ReadSaveImage();
+    EXPECT_FALSE(State.Located);
+    recorder.Clear();
+    EXPECT_FALSE(engine::WriteParameterBlocks());
+
+    std::filesystem::permissions(other, std::filesystem::perms::owner_all);
+    EXPECT_EQ(fixture::ReadFileBytes(other), otherBytes);
+    EXPECT_EQ(fixture::ReadFileBytes(located), SaveFixture::Standard().Bytes());
+}
+
+class LongFileTest : public EngineTest {
+protected:
+    static constexpr std::size_t Capacity = engine::SaveImageCapacity;
+    static constexpr std::size_t LongSize = 300000;
+};
+
+TEST_F(LongFileTest, OnlyTheFirstImageFullIsReadAndSearched) {
+    SaveFixture file(LongSize);
+    for (std::size_t block = 0; block < engine::BlockCount; ++block) {
+        file.PutBlock(fixture::AllBlocks[block], SaveFixture::StandardMarkerAt[block]);
+    }
+    file.PutMarker(ParameterBlock::StatusBlock, Capacity + 100);  // never seen: lies past the image
+    const std::string path = dir.File("ヌビラカSA.QXD");
+    file.WriteTo(path);
+
+    ASSERT_TRUE(Select(path));
+    EXPECT_EQ(State.ImageSize, static_cast<std::int32_t>(Capacity));
+    EXPECT_EQ(std::memcmp(State.SaveImage, file.Bytes().data(), Capacity), 0);
+
+    engine::EditRequest request;
+    request.Gold = 4321;
+    request.GoldTicked = true;
+    engine::ApplyEdits(request);
+    ASSERT_TRUE(engine::WriteParameterBlocks());
+
+    std::vector<std::uint8_t> expected = file.Bytes();
+    const std::size_t gold =
+        SaveFixture::BlockStart(ParameterBlock::StatusBlock, SaveFixture::StandardMarkerAt[0]);
+    expected[gold] = 4321 & 0xFF;
+    expected[gold + 1] = 4321 >> 8;
+    EXPECT_EQ(fixture::ReadFileBytes(path), expected);
+}
+
+TEST_F(LongFileTest, MarkersAtTheImageEdgeFollowTheLastPositionRule) {
+    struct EdgeCase {
+        std::size_t markerAt;
+        bool found;
+    };
+    // Only the card marker is present, so its offset alone tells whether it was found.
+    for (const EdgeCase c : {EdgeCase{Capacity - 9, true}, EdgeCase{Capacity - 8, false},
+                             EdgeCase{Capacity - 4, false}}) {
+        SCOPED_TRACE(c.markerAt);
+        SaveFixture file(LongSize);
+        file.PutMarker(ParameterBlock::CardTable, c.markerAt);
+        const std::string path = dir.File("edge.QXD");
+        file.WriteTo(path);
+        engine::SetSaveFileName(path);
+        ASSERT_TRUE(engine::ReadSaveImage());
+        engine::LocateBlocks();
+        EXPECT_EQ(State.BlockOffset[1] != 0, c.found);
+        EXPECT_FALSE(State.Located);
+    }
+}
+
+TEST_F(LongFileTest, ABlockThatCrossesTheImageEndIsNotLocated) {
+    SaveFixture file(LongSize);
+    for (std::size_t block = 0; block < 4; ++block) {
+        file.PutBlock(fixture::AllBlocks[block], SaveFixture::StandardMarkerAt[block]);
+    }
+    file.PutBlock(ParameterBlock::NpTable, Capacity - 40);  // its block ends past the image
+    const std::string path = dir.File("ヌビラカSA.QXD");
+    file.WriteTo(path);
+
+    EXPECT_FALSE(Select(path));
+    EXPECT_NE(State.BlockOffset[4], 0);
+    EXPECT_FALSE(State.Located);
+    EXPECT_FALSE(engine::WriteParameterBlocks());
+    EXPECT_EQ(fixture::ReadFileBytes(path), file.Bytes());
+}
+
+}  // namespace
