@@ -1,0 +1,7 @@
+// Shows the engine's messages as application-modal Qt message boxes, so that
+// nothing else in the program runs until a box is answered.
+#pragma once
+
+#include "message_box.h"
+
+engine::MessageAnswer PresentMessageBox(const engine::Message& message);
