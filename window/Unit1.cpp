@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QScreen>
 #include <cstdlib>
@@ -27,7 +28,8 @@ namespace {
 
 const QString CaptionSeparator = QStringLiteral(" - ");
 const QString DialogTitle = QStringLiteral("セーブファイル選択");
-const QString DialogFilter = QStringLiteral("ヌビラカ セーブファイル (ヌビラカS?.QXD)");
+const QString SaveFileKind = QStringLiteral("ヌビラカ セーブファイル");
+const QString SaveFilePattern = QStringLiteral("ヌビラカS?.QXD");
 const QString DefaultSuffix = QStringLiteral("QXD");
 
 // The Windows fonts come first; the IPA fonts have the same metrics.
@@ -92,10 +94,16 @@ void TForm1::SetUpOpenDialog() {
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
-    OpenDialog1->setNameFilter(DialogFilter);
+    OpenDialog1->setNameFilter(SaveFileKind + QStringLiteral(" (") + SaveFilePattern + u')');
     OpenDialog1->setDefaultSuffix(DefaultSuffix);
     // Names match without regard to case, as on the game's own platform.
     OpenDialog1->setFilter(OpenDialog1->filter() & ~QDir::CaseSensitive);
+    // Qt takes a filter's pattern only when it is ASCII: hand the Japanese one to the model.
+    if (auto* files = OpenDialog1->findChild<QFileSystemModel*>()) {
+        auto usePattern = [files] { files->setNameFilters({SaveFilePattern}); };
+        usePattern();
+        connect(OpenDialog1, &QFileDialog::filterSelected, files, usePattern);
+    }
 }
 
 void TForm1::showEvent(QShowEvent* event) {

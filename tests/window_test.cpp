@@ -1,0 +1,605 @@
+// The editor window as a user meets it: its layout, and each command driven
+// through the real form, file dialog and message boxes.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "Unit1.h"
+#include "application_setup.h"
+#include "modal_driver.h"
+#include "save_engine.h"
+#include "save_file.h"
+#include "save_fixture.h"
+#include "tcspinedit.h"
+
+using engine::ParameterBlock;
+using fixture::SaveFixture;
+
+namespace {
+
+const QString Title = QStringLiteral("ヌビラカ Editor");
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+std::size_t StandardStart(ParameterBlock block) {
+    return SaveFixture::BlockStart(block, SaveFixture::StandardMarkerAt[engine::Index(block)]);
+}
+
+// Counts releases of the work areas; fails the k-th allocation when asked.
+struct CountingAllocator {
+    static inline int failAt = 0;
+    static inline int allocations = 0;
+    static inline int releases = 0;
+    static inline bool announce = false;
+    static void* Allocate(std::size_t bytes) {
+        if (++allocations == failAt) return nullptr;
+        return std::malloc(bytes);
+    }
+    static void Release(void* area) {
+        ++releases;
+        if (announce) std::printf("released\n");
+        std::free(area);
+    }
+    static void Install(int k) {
+        failAt = k;
+        allocations = releases = 0;
+        engine::InstallWorkAreaAllocator({&Allocate, &Release});
+    }
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ModalDriver> driver;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    template <class T>
+    T* Find(const QString& name) const {
+        T* widget = form->findChild<T*>(name);
+        if (widget == nullptr) qFatal("no %s", qPrintable(name));
+        return widget;
+    }
+    TCSpinEdit* Field(int number) const {
+        return Find<TCSpinEdit>(QStringLiteral("CSpinEdit%1").arg(number));
+    }
+    QCheckBox* Tick(int number) const {
+        return Find<QCheckBox>(QStringLiteral("CheckBox%1").arg(number));
+    }
+    // After a modal closes, the offscreen platform leaves the hidden modal active.
+    void Activate() {
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(QApplication::activeWindow(), form.get());
+    }
+    void Click(const char* button) {
+        Activate();
+        QTest::mouseClick(Find<QPushButton>(QString::fromLatin1(button)), Qt::LeftButton);
+    }
+    QStringList FieldTexts() const {
+        QStringList texts;
+        for (int i = 1; i <= 7; ++i)
+            texts << Field(i)->text();
+        return texts;
+    }
+    QString PathOf(const QString& name) const { return dir->filePath(name); }
+    QString WriteFile(const QString& name, const SaveFixture& file) const {
+        file.WriteTo(Utf8(PathOf(name)));
+        return PathOf(name);
+    }
+    // Chooses the file in the dialog, then answers the message boxes that follow.
+    void Select(const QString& path, const QList<QMessageBox::StandardButton>& answers = {}) {
+        driver->ChooseFile(path);
+        for (const auto answer : answers)
+            driver->Answer(answer);
+        Click("Button1");
+    }
+    void TypeInto(TCSpinEdit* field, const QString& text) {
+        Activate();
+        field->setFocus();
+        field->selectAll();
+        if (text.isEmpty()) {
+            QTest::keyClick(field, Qt::Key_Backspace);
+        } else {
+            QTest::keyClicks(field, text);
+        }
+    }
+    void ExpectBoxes(const QList<std::pair<QString, QMessageBox::Icon>>& expected) {
+        QCOMPARE(driver->boxes.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(driver->boxes[i].title, Title);
+            QCOMPARE(driver->boxes[i].text, expected[i].first);
+            QCOMPARE(driver->boxes[i].icon, expected[i].second);
+        }
+    }
+    static std::vector<std::uint8_t> Bytes(const QString& path) {
+        return fixture::ReadFileBytes(Utf8(path));
+    }
+
+private slots:
+    void init() {
+        engine::FreeWorkAreas();
+        engine::State = engine::EngineState{};
+        engine::InstallDefaultWorkAreaAllocator();
+        dir = std::make_unique<QTemporaryDir>();
+        driver = std::make_unique<ModalDriver>();
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() {
+        QCOMPARE(driver->unexpected, 0);
+        QVERIFY(driver->Done());
+        form->close();
+        form.reset();
+        driver.reset();
+        engine::InstallDefaultWorkAreaAllocator();
+    }
+
+    void layout_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("checked");  // -1: not a tick box
+        QTest::addColumn<int>("maximum");  // -1: not a number field
+        const QString window = QStringLiteral("ＭＳ Ｐゴシック");
+        const QString ticks = QStringLiteral("ＭＳ ゴシック");
+        auto row = [](const char* name, const char* kind, QRect geometry, const QString& text,
+                      const QString& family, int checked, int maximum) {
+            QTest::newRow(name) << QString::fromLatin1(kind) << geometry << text << family
+                                << checked << maximum;
+        };
+        row("Button1", "QPushButton", {216, 16, 73, 25}, "選択", window, -1, -1);
+        row("Button2", "QPushButton", {216, 48, 73, 25}, "推奨", window, -1, -1);
+        row("Button3", "QPushButton", {216, 80, 73, 25}, "実行", window, -1, -1);
+        row("Button4", "QPushButton", {216, 112, 73, 25}, "終了", window, -1, -1);
+        row("CSpinEdit1", "TCSpinEdit", {112, 16, 73, 21}, "0", window, -1, 65535);
+        row("CSpinEdit2", "TCSpinEdit", {112, 40, 73, 21}, "0", window, -1, 65535);
+        row("CSpinEdit3", "TCSpinEdit", {112, 72, 73, 21}, "0", window, -1, 65535);
+        row("CSpinEdit4", "TCSpinEdit", {112, 104, 73, 21}, "0", window, -1, 21);
+        row("CSpinEdit5", "TCSpinEdit", {112, 128, 73, 21}, "0", window, -1, 65535);
+        row("CSpinEdit6", "TCSpinEdit", {112, 152, 73, 21}, "0", window, -1, 65535);
+        row("CSpinEdit7", "TCSpinEdit", {112, 176, 73, 21}, "0", window, -1, 65535);
+        row("CheckBox1", "QCheckBox", {16, 18, 89, 17}, "資金（GOLD）", ticks, 1, -1);
+        row("CheckBox2", "QCheckBox", {16, 42, 73, 17}, "心臓（HP）", ticks, 1, -1);
+        row("CheckBox3", "QCheckBox", {16, 74, 57, 17}, "カード", ticks, 1, -1);
+        row("CheckBox4", "QCheckBox", {16, 130, 57, 17}, "レベル", ticks, 0, -1);
+        row("CheckBox5", "QCheckBox", {16, 154, 57, 17}, "経験値", ticks, 1, -1);
+        row("CheckBox6", "QCheckBox", {16, 178, 57, 17}, "総ＮＰ", ticks, 0, -1);
+        row("Label1", "QLabel", {16, 108, 48, 12}, "武将選択", ticks, -1, -1);
+    }
+
+    void layout() {
+        QFETCH(QString, kind);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(int, checked);
+        QFETCH(int, maximum);
+        auto* widget = Find<QWidget>(QString::fromLatin1(QTest::currentDataTag()));
+        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
+        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->font().family(), family);
+        QCOMPARE(widget->font().pixelSize(), 12);
+        // Without the Windows fonts, the IPA ones draw the Japanese texts.
+        QVERIFY2(QFontInfo(widget->font()).family().startsWith(QStringLiteral("IPA")),
+                 qPrintable(QFontInfo(widget->font()).family()));
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            QCOMPARE(button->text(), text);
+            QVERIFY(!button->isDefault() && !button->autoDefault());
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget)) QCOMPARE(label->text(), text);
+        if (auto* tick = qobject_cast<QCheckBox*>(widget)) {
+            QCOMPARE(tick->text(), text);
+            QCOMPARE(int(tick->isChecked()), checked);
+            QVERIFY(!(tick->focusPolicy() & Qt::TabFocus));
+        }
+        if (auto* field = qobject_cast<TCSpinEdit*>(widget)) {
+            QCOMPARE(field->text(), text);
+            QCOMPARE(field->minimum(), 0);
+            QCOMPARE(field->maximum(), maximum);
+        }
+    }
+
+    void window() {
+        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form->windowTitle(), Title);
+        QCOMPARE(form->size(), QSize(305, 213));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(flags & Qt::WindowSystemMenuHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        const QPoint offCentre =
+            form->geometry().center() - form->screen()->availableGeometry().center();
+        QVERIFY2(std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2,
+                 "the window opens centred");
+        QCOMPARE(form->findChild<QFileDialog*>(QStringLiteral("OpenDialog1")), form->OpenDialog1);
+    }
+
+    void tabOrder() {
+        Find<QPushButton>(QStringLiteral("Button1"))->setFocus();
+        QStringList order;
+        for (int i = 0; i < 12; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QWidget* field = qobject_cast<TCSpinEdit*>(focused->parentWidget());
+            order << (field != nullptr ? field : focused)->objectName();
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(order, QStringList({"Button1", "Button2", "Button3", "Button4", "CSpinEdit1",
+                                     "CSpinEdit2", "CSpinEdit3", "CSpinEdit4", "CSpinEdit5",
+                                     "CSpinEdit6", "CSpinEdit7", "Button1"}));
+    }
+
+    void numberFieldClampsOnLeavingAndReadsNonIntegersAsZero() {
+        TCSpinEdit* selector = Field(4);
+        TypeInto(selector, QStringLiteral("30"));
+        QCOMPARE(selector->text(), QStringLiteral("30"));
+        Click("Button2");
+        QCOMPARE(selector->text(), QStringLiteral("21"));
+
+        // Arrows step by one and stop at the ends.
+        QTest::keyClick(selector, Qt::Key_Up);
+        QCOMPARE(selector->text(), QStringLiteral("21"));
+        QTest::keyClick(selector, Qt::Key_Down);
+        QCOMPARE(selector->text(), QStringLiteral("20"));
+
+        int changes = 0;
+        connect(selector, &TCSpinEdit::Change, this, [&changes] { ++changes; });
+        selector->SetValue(20);
+        QCOMPARE(changes, 0);  // the text it already shows
+        selector->SetValue(-5);
+        QCOMPARE(selector->text(), QStringLiteral("0"));
+        QCOMPARE(changes, 1);
+
+        // Nothing located: an emptied field stays empty until it is left.
+        TypeInto(Field(4), QString());
+        QCOMPARE(Field(4)->text(), QString());
+        Activate();
+        Field(5)->setFocus();
+        QCOMPARE(Field(4)->text(), QStringLiteral("0"));
+    }
+
+    void selectShowsTheFileValuesAndMakesTheBackup() {
+        const QString path = WriteFile(QStringLiteral("ヌビラカSA.QXD"), SaveFixture::Standard());
+        Select(path);
+        QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor - ヌビラカSA.QXD"));
+        ExpectBoxes({});
+        QCOMPARE(FieldTexts(), QStringList({"1234", "345", "0", "0", "0", "0", "0"}));
+        QCOMPARE(Bytes(PathOf(QStringLiteral("ヌビラカSA.BAK"))), SaveFixture::Standard().Bytes());
+
+        const SeenDialog& dialog = driver->dialogs.front();
+        QCOMPARE(dialog.title, QStringLiteral("セーブファイル選択"));
+        QCOMPARE(dialog.nameFilters,
+                 QStringList({QStringLiteral("ヌビラカ セーブファイル (ヌビラカS?.QXD)")}));
+        QCOMPARE(dialog.defaultSuffix, QStringLiteral("QXD"));
+
+        // The selector shows one general from the buffers; 0 and other numbers show nothing new.
+        Field(4)->SetValue(7);
+        QCOMPARE(FieldTexts().mid(4), QStringList({"7", "707", "1007"}));
+        Field(4)->SetValue(0);
+        QCOMPARE(FieldTexts().mid(4), QStringList({"7", "707", "1007"}));
+        TypeInto(Field(4), QStringLiteral("30"));
+        QCOMPARE(Field(4)->text(), QStringLiteral("30"));
+        QCOMPARE(FieldTexts().mid(4), QStringList({"3", "307", "1003"}));
+        Activate();
+        Field(5)->setFocus();
+        QCOMPARE(FieldTexts().mid(3), QStringList({"21", "21", "2107", "1021"}));
+
+        // A located file: an emptied selector shows 0 again at once.
+        TypeInto(Field(4), QString());
+        QCOMPARE(Field(4)->text(), QStringLiteral("0"));
+
+        // The next Select opens with this file's name filled in.
+        driver->CancelDialog();
+        Click("Button1");
+        QCOMPARE(driver->dialogs.size(), 2);
+        QCOMPARE(driver->dialogs[1].prefilledName, QStringLiteral("ヌビラカSA.QXD"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor - ヌビラカSA.QXD"));
+    }
+
+    void selectWithAGeneralChosenShowsThatGeneral() {
+        Field(4)->SetValue(5);  // nothing located yet: no field changes
+        QCOMPARE(FieldTexts(), QStringList({"0", "0", "0", "5", "0", "0", "0"}));
+        Select(WriteFile(QStringLiteral("ヌビラカSB.QXD"), SaveFixture::Standard()));
+        QCOMPARE(FieldTexts(), QStringList({"1234", "345", "0", "5", "5", "507", "1005"}));
+    }
+
+    void theDialogOffersSaveFilesWhateverTheirCase() {
+        for (const char* name : {"ヌビラカSA.QXD", "ヌビラカSB.qxd", "ヌビラカ.QXD", "other.txt"}) {
+            WriteFile(QString::fromUtf8(name), SaveFixture(20));
+        }
+        form->OpenDialog1->setDirectory(dir->path());
+        QStringList offered;
+        driver->Inspect([&offered](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            auto rows = [view] { return view->model()->rowCount(view->rootIndex()); };
+            (void)QTest::qWaitFor([&rows] { return rows() >= 2; }, 5000);
+            QTest::qWait(100);  // the folder is read in the background
+            for (int row = 0; row < rows(); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+                if (index.flags() & Qt::ItemIsEnabled) offered << index.data().toString();
+            }
+            dialog->reject();
+        });
+        Click("Button1");
+        offered.sort();
+        QCOMPARE(offered, QStringList({"ヌビラカSA.QXD", "ヌビラカSB.qxd"}));
+    }
+
+    void aTypedNameGetsTheDefaultSuffixAndNeedNotExist() {
+        Select(PathOf(QStringLiteral("ヌビラカSC")), {QMessageBox::Ok});
+        QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor - ヌビラカSC.QXD"));
+        ExpectBoxes({{"ファイルのオープンに失敗しました。", QMessageBox::Critical}});
+        QVERIFY(!QFile::exists(PathOf(QStringLiteral("ヌビラカSC.QXD"))));
+    }
+
+    void recommendSetsFourFieldsOnly() {
+        Field(4)->SetValue(3);
+        Field(5)->SetValue(9);
+        Tick(2)->setChecked(false);
+        Click("Button2");
+        QCOMPARE(FieldTexts(), QStringList({"65535", "999", "50", "3", "9", "65535", "0"}));
+        const bool ticks[] = {true, false, true, false, true, false};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(Tick(i + 1)->isChecked(), ticks[i]);
+        ExpectBoxes({});
+    }
+
+    void executeWithOkWritesTheTickedValues_data() {
+        QTest::addColumn<int>("general");
+        QTest::newRow("all generals") << 0;
+        QTest::newRow("general 9") << 9;
+    }
+
+    void executeWithOkWritesTheTickedValues() {
+        QFETCH(int, general);
+        const QString path = WriteFile(QStringLiteral("ヌビラカSA.QXD"), SaveFixture::Standard());
+        Field(4)->SetValue(general);
+        Select(path);
+        Click("Button2");
+        driver->Answer(QMessageBox::Ok);
+        driver->Answer(QMessageBox::Ok);
+        Click("Button3");
+
+        ExpectBoxes({{"パラメータを改造しても宜しいですか？", QMessageBox::Question},
+                     {"パラメータを改造しました。", QMessageBox::Information}});
+        const SeenBox& question = driver->boxes[0];
+        QCOMPARE(question.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(question.defaultButton, QMessageBox::Ok);
+        QCOMPARE(question.modality, Qt::ApplicationModal);
+        QVERIFY2(question.buttonTexts.contains(QStringLiteral("キャンセル")),
+                 qPrintable(question.buttonTexts.join(u',')));
+        QCOMPARE(driver->boxes[1].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+        SaveFixture expected = SaveFixture::Standard();
+        const std::size_t status = StandardStart(ParameterBlock::StatusBlock);
+        expected.PutWord(status, 65535).PutWord(status + 64, 999).PutWord(status + 66, 999);
+        for (std::size_t card = 0; card < 360; ++card) {
+            expected.PutWord(StandardStart(ParameterBlock::CardTable) + 2 * card, 50);
+        }
+        for (int n = 1; n <= 21; ++n) {
+            if (general != 0 && n != general) continue;
+            expected.PutWord(
+                StandardStart(ParameterBlock::ExperienceTable) + 2 * std::size_t(n - 1), 65535);
+        }
+        QCOMPARE(Bytes(path), expected.Bytes());
+        QCOMPARE(FieldTexts().mid(0, 3), QStringList({"65535", "999", "50"}));
+        QCOMPARE(Field(6)->text(), QStringLiteral("65535"));
+    }
+
+    void aFieldStillBeingEditedIsClampedBeforeExecuteReadsIt() {
+        const QString path = WriteFile(QStringLiteral("ヌビラカSA.QXD"), SaveFixture::Standard());
+        Select(path);
+        for (int i = 2; i <= 6; ++i)
+            Tick(i)->setChecked(false);
+        TypeInto(Field(1), QStringLiteral("70000"));
+        driver->Answer(QMessageBox::Ok);
+        driver->Answer(QMessageBox::Ok);
+        Find<QPushButton>(QStringLiteral("Button3"))->click();  // a click that takes no focus
+        QCOMPARE(Field(1)->text(), QStringLiteral("65535"));
+        SaveFixture expected = SaveFixture::Standard();
+        expected.PutWord(StandardStart(ParameterBlock::StatusBlock), 65535);
+        QCOMPARE(Bytes(path), expected.Bytes());
+    }
+
+    void theDialogStartsInTheGameFolder() {
+        QTemporaryDir prefix;
+        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("drive_c/Games/ヌビラカ")));
+        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("dosdevices")));
+        QVERIFY(QFile::link(QStringLiteral("../drive_c"), prefix.filePath("dosdevices/c:")));
+        QFile userReg(prefix.filePath(QStringLiteral("user.reg")));
+        QVERIFY(userReg.open(QIODevice::WriteOnly));
+        userReg.write(
+            "WINE REGISTRY Version 2\n\n"
+            "[Software\\\\Marevolta\\\\\\x30cc\\x30d3\\x30e9\\x30ab] 1\n"
+            "@=\"C:\\\\Games\\\\\\x30cc\\x30d3\\x30e9\\x30ab\"\n");
+        userReg.close();
+
+        const QByteArray emptyPrefix = qgetenv("WINEPREFIX");
+        qputenv("WINEPREFIX", prefix.path().toUtf8());
+        form->close();
+        form = std::make_unique<TForm1>();
+        qputenv("WINEPREFIX", emptyPrefix);
+        QCOMPARE(form->OpenDialog1->directory().canonicalPath(),
+                 QDir(prefix.filePath(QStringLiteral("drive_c/Games/ヌビラカ"))).canonicalPath());
+    }
+
+    void cancellingTheConfirmationChangesNothing() {
+        const QString path = WriteFile(QStringLiteral("ヌビラカSA.QXD"), SaveFixture::Standard());
+        Select(path);
+        Click("Button2");
+        driver->Answer(QMessageBox::Cancel);
+        Click("Button3");
+        QCOMPARE(Bytes(path), SaveFixture::Standard().Bytes());
+
+        // The buffers are untouched too: with every tick off the blocks go back as they were.
+        for (int i = 1; i <= 6; ++i)
+            Tick(i)->setChecked(false);
+        driver->Answer(QMessageBox::Ok);
+        driver->Answer(QMessageBox::Ok);
+        Click("Button3");
+        QCOMPARE(Bytes(path), SaveFixture::Standard().Bytes());
+        QCOMPARE(driver->boxes.size(), 3);
+    }
+
+    void executeBeforeAnySelect() {
+        driver->Answer(QMessageBox::Ok);
+        Click("Button3");
+        ExpectBoxes({{"セーブファイルが選択されていません。", QMessageBox::Warning}});
+        QCOMPARE(driver->boxes[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
+    void aFileWithoutMarkersIsNotLocated() {
+        const QString path = WriteFile(QStringLiteral("ヌビラカSA.QXD"), SaveFixture(700));
+        Select(path, {QMessageBox::Ok});
+        driver->Answer(QMessageBox::Ok);
+        Click("Button3");
+        ExpectBoxes({{"アドレスの検索に失敗しました。", QMessageBox::Critical},
+                     {"アドレスの検索に失敗しています。", QMessageBox::Warning}});
+        QVERIFY(!QFile::exists(PathOf(QStringLiteral("ヌビラカSA.BAK"))));
+        QCOMPARE(Bytes(path), SaveFixture(700).Bytes());
+    }
+
+    void aFailedOpenChangesTheCaptionAndKeepsTheValues() {
+        const QString located =
+            WriteFile(QStringLiteral("ヌビラカSA.QXD"), SaveFixture::Standard());
+        Select(located);
+        Field(4)->SetValue(2);
+        QStringList shown = FieldTexts();
+
+        Select(PathOf(QStringLiteral("ヌビラカSB.QXD")), {QMessageBox::Ok});
+        QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor - ヌビラカSB.QXD"));
+        QCOMPARE(FieldTexts(), shown);
+        Field(4)->SetValue(3);  // no longer located: the selector shows nothing
+        shown[3] = QStringLiteral("3");
+        QCOMPARE(FieldTexts(), shown);
+
+        driver->Answer(QMessageBox::Ok);
+        Click("Button3");
+        ExpectBoxes({{"ファイルのオープンに失敗しました。", QMessageBox::Critical},
+                     {"アドレスの検索に失敗しています。", QMessageBox::Warning}});
+        QCOMPARE(Bytes(located), SaveFixture::Standard().Bytes());
+    }
+
+    void aFileChangedAfterSelectIsNotOverwritten() {
+        const QString path = WriteFile(QStringLiteral("ヌビラカSA.QXD"), SaveFixture::Standard());
+        Select(path);
+        SaveFixture newer = SaveFixture::Standard();
+        newer.PutWord(StandardStart(ParameterBlock::StatusBlock), 777);  // the game saved again
+        newer.WriteTo(Utf8(path));
+
+        Click("Button2");
+        driver->Answer(QMessageBox::Ok);
+        driver->Answer(QMessageBox::Ok);
+        Click("Button3");
+        ExpectBoxes({{"パラメータを改造しても宜しいですか？", QMessageBox::Question},
+                     {"セーブファイルが選択後に変更されています。もう一度選択してください。",
+                      QMessageBox::Warning}});
+        QCOMPARE(Bytes(path), newer.Bytes());
+
+        driver->Answer(QMessageBox::Ok);
+        Click("Button3");
+        QCOMPARE(driver->boxes.last().text, QStringLiteral("アドレスの検索に失敗しています。"));
+    }
+
+    void closingReleasesTheWorkAreasOnce_data() {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("終了") << true;
+        QTest::newRow("close box") << false;
+    }
+
+    void closingReleasesTheWorkAreasOnce() {
+        QFETCH(bool, byButton);
+        form->close();
+        form.reset();
+        CountingAllocator::Install(0);
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(CountingAllocator::allocations, 6);
+        QVERIFY(!engine::State.Located);
+        if (byButton) {
+            Click("Button4");
+        } else {
+            form->close();
+        }
+        QVERIFY(!form->isVisible());
+        QCOMPARE(CountingAllocator::releases, 6);
+        form->close();
+        QCOMPARE(CountingAllocator::releases, 6);
+    }
+
+    void startUpWithoutWorkAreasEndsWithStatusOne() {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--start-without-work-areas")});
+        QVERIFY(child.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(child.readAllStandardOutput());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 1);
+        QCOMPARE(printed, QStringLiteral("box: ヌビラカ Editor|作業領域の確保に失敗しました。|3\n"
+                                         "released\nreleased\nreleased\n"));
+    }
+};
+
+// The child of startUpWithoutWorkAreasEndsWithStatusOne: the fourth area cannot be had.
+static int StartWithoutWorkAreas(int argc, char** argv) {
+    QApplication application(argc, argv);
+    SetUpApplication(application);
+    CountingAllocator::Install(4);
+    CountingAllocator::announce = true;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::printf("box: %s|%s|%d\n", qPrintable(box->windowTitle()), qPrintable(box->text()),
+                        int(box->icon()));
+            std::fflush(stdout);
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answerer.start(10);
+    TForm1 form;
+    form.show();
+    std::printf("shown\n");
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--start-without-work-areas") {
+        return StartWithoutWorkAreas(argc, argv);
+    }
+    QApplication application(argc, argv);
+    SetUpApplication(application);
+    QApplication::setQuitOnLastWindowClosed(false);  // every test closes its window
+    QTemporaryDir noWine;                            // no game installed, whatever this machine has
+    qputenv("WINEPREFIX", noWine.path().toUtf8());
+    WindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"
