@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "marker_scan.h"
 #include "message_box.h"
 #include "messages.h"
 #include "save_file.h"
@@ -62,15 +63,6 @@ void FreeWorkAreas() {
 
 // ---- Save image and marker search ----------------------------------------
 
-namespace {
-
-std::uint32_t ReadWord32(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(ReadWord16(at)) |
-           static_cast<std::uint32_t>(ReadWord16(at + 2)) << 16;
-}
-
-}  // namespace
-
 void SetSaveFileName(const std::string& path) {
     State.SaveFileName = path;
     State.Located = false;
@@ -91,28 +83,36 @@ bool ReadSaveImage() {
     return true;
 }
 
-std::int32_t FindMarker(std::uint32_t firstWord, std::uint32_t secondWord,
-                        std::int32_t displacement) {
-    std::int32_t result = 0;
-    const std::uint8_t* image = State.SaveImage;
-    for (std::int32_t p = 0; p < State.ImageSize - static_cast<std::int32_t>(MarkerLength); ++p) {
-        const std::uint32_t w1 = ReadWord32(image + p);
-        const std::uint32_t w2 = ReadWord32(image + p + 4);
-        if (w1 == firstWord && w2 == secondWord) {
-            result = p + displacement;
-            break;
-        }
-    }
+namespace {
+
+// A marker's result: its block's offset, or 0 (and not located) when absent.
+std::int32_t BlockOffsetFor(std::int32_t position, std::int32_t displacement) {
+    const std::int32_t result = position == NotFound ? 0 : position + displacement;
     if (result == 0) State.Located = false;
     return result;
 }
 
+}  // namespace
+
+std::int32_t FindMarker(std::uint32_t firstWord, std::uint32_t secondWord,
+                        std::int32_t displacement) {
+    const MarkerWords marker{firstWord, secondWord};
+    std::int32_t position = NotFound;
+    ScanForMarkers(State.SaveImage, State.ImageSize, {&marker, 1}, {&position, 1});
+    return BlockOffsetFor(position, displacement);
+}
+
 void LocateBlocks() {
     State.Located = true;
+    // The five searches in one pass over the image, with the results of five.
+    std::array<MarkerWords, BlockCount> words{};
     for (std::size_t block = 0; block < BlockCount; ++block) {
-        const Marker& marker = Markers[block];
-        State.BlockOffset[block] =
-            FindMarker(marker.FirstWord, marker.SecondWord, marker.Displacement);
+        words[block] = WordsOf(static_cast<ParameterBlock>(block));
+    }
+    std::array<std::int32_t, BlockCount> positions{};
+    ScanForMarkers(State.SaveImage, State.ImageSize, words, positions);
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        State.BlockOffset[block] = BlockOffsetFor(positions[block], Markers[block].Displacement);
     }
     // A block must lie wholly in what was read, so that no byte never read
     // from this file is ever written into it and the file never grows.
@@ -197,12 +197,12 @@ namespace {
 // True when the open file is still, byte for byte, what was last read.
 bool FileMatchesImage(SaveFile& file) {
     if (file.Length() != State.FileLength) return false;
-    std::uint8_t chunk[4096];
+    std::uint8_t chunk[16384];
     for (std::int32_t at = 0; at < State.ImageSize;) {
         const std::size_t count =
             std::min<std::size_t>(sizeof chunk, static_cast<std::size_t>(State.ImageSize - at));
-        if (file.ReadAt(at, chunk, count) != count) return false;
-        if (std::memcmp(chunk, State.SaveImage + at, count) != 0) return false;
+        const std::size_t read = at == 0 ? file.ReadAt(0, chunk, count) : file.ReadOn(chunk, count);
+        if (read != count || std::memcmp(chunk, State.SaveImage + at, count) != 0) return false;
         at += static_cast<std::int32_t>(count);
     }
     return true;

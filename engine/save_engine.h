@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "marker_scan.h"
+
 namespace engine {
 
 // ---- Blocks and markers --------------------------------------------------
@@ -39,6 +41,9 @@ constexpr std::size_t Index(ParameterBlock block) {
 }
 constexpr std::int32_t BlockLength(ParameterBlock block) {
     return Markers[Index(block)].BlockLength;
+}
+constexpr MarkerWords WordsOf(ParameterBlock block) {
+    return {Markers[Index(block)].FirstWord, Markers[Index(block)].SecondWord};
 }
 
 // ---- Fields --------------------------------------------------------------

@@ -37,6 +37,10 @@ std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_
     return std::fread(into, 1, count, handle_.get());
 }
 
+std::size_t SaveFile::ReadOn(std::uint8_t* into, std::size_t count) {
+    return std::fread(into, 1, count, handle_.get());
+}
+
 std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {
     if (std::fseek(handle_.get(), static_cast<long>(offset), SEEK_SET) != 0) return 0;
     return std::fwrite(from, 1, count, handle_.get());

@@ -24,6 +24,8 @@ public:
     std::int64_t Length();
     // Returns the count actually read or written.
     std::size_t ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count);
+    // Reads on from where the last read ended.
+    std::size_t ReadOn(std::uint8_t* into, std::size_t count);
     std::size_t WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count);
     // Flushes and closes; false when what was written may not have reached the file.
     bool Close();

@@ -135,9 +135,10 @@ TEST_F(MarkerSearchTest, ABlockThatRunsPastTheFileEndIsNotLocated) {
 TEST(ReferenceMarkerSearch, StandardFileHoldsEachMarkerFirstWhereItWasPut) {
     const SaveFixture file = SaveFixture::Standard();
     for (std::size_t block = 0; block < engine::BlockCount; ++block) {
-        EXPECT_EQ(fixture::ReferenceMarkerPosition(file.Bytes().data(), file.Bytes().size(),
-                                                   AllBlocks[block]),
-                  static_cast<std::ptrdiff_t>(SaveFixture::StandardMarkerAt[block]));
+        EXPECT_EQ(engine::PlainMarkerPosition(file.Bytes().data(),
+                                              static_cast<std::int32_t>(file.Bytes().size()),
+                                              engine::WordsOf(AllBlocks[block])),
+                  static_cast<std::int32_t>(SaveFixture::StandardMarkerAt[block]));
     }
 }
 

@@ -1,0 +1,27 @@
+// Finds 8-byte markers in the save image. The rule is the plain one: for each
+// marker, the lowest position p < size - 8 whose eight bytes are the marker,
+// every position tried. The scan finds several markers in one pass and skips
+// ahead many positions at a time; the plain loop stays as its reference.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace engine {
+
+struct MarkerWords {
+    std::uint32_t FirstWord;
+    std::uint32_t SecondWord;
+};
+
+inline constexpr std::int32_t NotFound = -1;
+inline constexpr std::size_t MaxScanMarkers = 8;
+
+// positions[i] := the lowest position of markers[i], or NotFound.
+void ScanForMarkers(const std::uint8_t* image, std::int32_t size,
+                    std::span<const MarkerWords> markers, std::span<std::int32_t> positions);
+
+// The plain byte-by-byte rule.
+std::int32_t PlainMarkerPosition(const std::uint8_t* image, std::int32_t size, MarkerWords marker);
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+// The one-pass scan gives exactly the plain rule's answers.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "marker_scan.h"
+#include "save_engine.h"
+#include "save_fixture.h"
+
+namespace {
+
+using engine::MarkerWords;
+
+std::vector<MarkerWords> TableMarkers() {
+    std::vector<MarkerWords> markers;
+    for (auto block : fixture::AllBlocks)
+        markers.push_back(engine::WordsOf(block));
+    return markers;
+}
+
+void ExpectScanMatchesPlainRule(const std::vector<std::uint8_t>& image,
+                                const std::vector<MarkerWords>& markers) {
+    const auto size = static_cast<std::int32_t>(image.size());
+    std::vector<std::int32_t> positions(markers.size(), 12345);
+    engine::ScanForMarkers(image.data(), size, markers, positions);
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        ASSERT_EQ(positions[i], engine::PlainMarkerPosition(image.data(), size, markers[i]))
+            << "marker " << i << " in an image of " << size << " bytes";
+    }
+}
+
+// Bytes drawn from the markers' own, so that near-misses abound.
+std::vector<std::uint8_t> MarkerLikeImage(std::mt19937& random, std::size_t size) {
+    static const std::uint8_t alphabet[] = {0x00, 0x00, 0x00, 0x02, 0x48, 0xD2,
+                                            0x33, 0x35, 0x37, 0x08, 0x01};
+    std::vector<std::uint8_t> image(size);
+    for (auto& byte : image)
+        byte = alphabet[random() % sizeof alphabet];
+    return image;
+}
+
+void PutMarkers(std::mt19937& random, std::vector<std::uint8_t>& image, int count) {
+    for (int i = 0; i < count && image.size() >= 8; ++i) {
+        const auto block = fixture::AllBlocks[random() % engine::BlockCount];
+        const auto bytes = fixture::MarkerBytes(block);
+        const std::size_t at = random() % (image.size() - 7);
+        std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<long>(at));
+    }
+}
+
+TEST(MarkerScan, MatchesThePlainRuleOnEveryImageSizeAroundTheEnd) {
+    const auto markers = TableMarkers();
+    for (std::size_t size = 0; size <= 80; ++size) {
+        for (std::size_t at = 0; at + 8 <= size; ++at) {
+            for (auto block : fixture::AllBlocks) {
+                std::vector<std::uint8_t> image(size, 0x00);
+                const auto bytes = fixture::MarkerBytes(block);
+                std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<long>(at));
+                ExpectScanMatchesPlainRule(image, markers);
+            }
+        }
+    }
+}
+
+TEST(MarkerScan, MatchesThePlainRuleOnRandomImages) {
+    std::mt19937 random(20261220);
+    const auto markers = TableMarkers();
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> image = MarkerLikeImage(random, random() % 600);
+        PutMarkers(random, image, static_cast<int>(random() % 6));
+        ExpectScanMatchesPlainRule(image, markers);
+        ExpectScanMatchesPlainRule(image, {markers[random() % markers.size()]});
+    }
+}
+
+TEST(MarkerScan, MatchesThePlainRuleOnFullSaveLikeImages) {
+    std::mt19937 random(7);
+    const auto markers = TableMarkers();
+    for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+        std::vector<std::uint8_t> image =
+            fixture::SaveFixture(engine::SaveImageCapacity, fixture::Filler::SaveLike, seed)
+                .Bytes();
+        PutMarkers(random, image, static_cast<int>(seed) - 1);
+        ExpectScanMatchesPlainRule(image, markers);
+    }
+    // All five at the very end: the scan's worst case.
+    fixture::SaveFixture file(engine::SaveImageCapacity, fixture::Filler::SaveLike, 9);
+    for (std::size_t i = 0; i < engine::BlockCount; ++i) {
+        file.PutMarker(fixture::AllBlocks[i], engine::SaveImageCapacity - 9 - 8 * (4 - i));
+    }
+    ExpectScanMatchesPlainRule(file.Bytes(), markers);
+}
+
+TEST(MarkerScan, ArbitraryMarkersToo) {
+    std::mt19937 random(99);
+    for (int round = 0; round < 500; ++round) {
+        std::vector<std::uint8_t> image(random() % 300);
+        for (auto& byte : image)
+            byte = static_cast<std::uint8_t>(random() % 3);
+        std::vector<MarkerWords> markers;
+        for (int i = 0; i < 1 + static_cast<int>(random() % 8); ++i) {
+            markers.push_back({static_cast<std::uint32_t>(random() % 3),
+                               static_cast<std::uint32_t>(random() % 3) << 8});
+        }
+        ExpectScanMatchesPlainRule(image, markers);
+    }
+}
+
+}  // namespace
