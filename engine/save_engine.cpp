@@ -197,7 +197,7 @@ namespace {
 // True when the open file is still, byte for byte, what was last read.
 bool FileMatchesImage(SaveFile& file) {
     if (file.Length() != State.FileLength) return false;
-    std::uint8_t chunk[16384];
+    std::uint8_t chunk[65536];
     for (std::int32_t at = 0; at < State.ImageSize;) {
         const std::size_t count =
             std::min<std::size_t>(sizeof chunk, static_cast<std::size_t>(State.ImageSize - at));

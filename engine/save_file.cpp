@@ -4,6 +4,14 @@
 
 #ifdef _WIN32
 #include <share.h>
+
+#include <cstdio>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace engine {
@@ -12,49 +20,111 @@ std::filesystem::path PathFromUtf8(const std::string& utf8Path) {
     return std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end()));
 }
 
-SaveFile::SaveFile(const std::string& utf8Path) {
-    const std::filesystem::path path = PathFromUtf8(utf8Path);
-#ifdef _WIN32
-    handle_.reset(_wfsopen(path.c_str(), L"r+b", _SH_DENYNO));
-#else
-    // "r+b": read and write, fails on a missing file, never truncates.
-    handle_.reset(std::fopen(path.c_str(), "r+b"));
-#endif
-}
-
-std::int64_t SaveFile::Length() {
-    if (std::fseek(handle_.get(), 0, SEEK_END) != 0) return 0;
-#ifdef _WIN32
-    const std::int64_t length = _ftelli64(handle_.get());
-#else
-    const std::int64_t length = std::ftell(handle_.get());
-#endif
-    return length < 0 ? 0 : length;
-}
-
-std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
-    if (std::fseek(handle_.get(), static_cast<long>(offset), SEEK_SET) != 0) return 0;
-    return std::fread(into, 1, count, handle_.get());
-}
-
-std::size_t SaveFile::ReadOn(std::uint8_t* into, std::size_t count) {
-    return std::fread(into, 1, count, handle_.get());
-}
-
-std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {
-    if (std::fseek(handle_.get(), static_cast<long>(offset), SEEK_SET) != 0) return 0;
-    return std::fwrite(from, 1, count, handle_.get());
-}
-
-bool SaveFile::Close() {
-    std::FILE* file = handle_.release();
-    return file != nullptr && std::fclose(file) == 0;
-}
-
 bool CopyFileReplacing(const std::string& fromUtf8, const std::string& toUtf8) {
     std::error_code error;
     return std::filesystem::copy_file(PathFromUtf8(fromUtf8), PathFromUtf8(toUtf8),
                                       std::filesystem::copy_options::overwrite_existing, error);
 }
+
+#ifdef _WIN32
+
+namespace {
+std::FILE* File(void* handle) {
+    return static_cast<std::FILE*>(handle);
+}
+}  // namespace
+
+SaveFile::SaveFile(const std::string& utf8Path) {
+    // "r+b": read and write, fails on a missing file, never truncates; shared both ways.
+    handle_ = _wfsopen(PathFromUtf8(utf8Path).c_str(), L"r+b", _SH_DENYNO);
+}
+
+SaveFile::~SaveFile() {
+    Close();
+}
+
+bool SaveFile::IsOpen() const {
+    return handle_ != nullptr;
+}
+
+std::int64_t SaveFile::Length() {
+    if (_fseeki64(File(handle_), 0, SEEK_END) != 0) return 0;
+    const std::int64_t length = _ftelli64(File(handle_));
+    return length < 0 ? 0 : length;
+}
+
+std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
+    if (_fseeki64(File(handle_), offset, SEEK_SET) != 0) return 0;
+    const std::size_t read = std::fread(into, 1, count, File(handle_));
+    next_ = offset + static_cast<std::int64_t>(read);
+    return read;
+}
+
+std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {
+    if (_fseeki64(File(handle_), offset, SEEK_SET) != 0) return 0;
+    return std::fwrite(from, 1, count, File(handle_));
+}
+
+bool SaveFile::Close() {
+    if (handle_ == nullptr) return false;
+    const bool closed = std::fclose(File(handle_)) == 0;
+    handle_ = nullptr;
+    return closed;
+}
+
+#else
+
+SaveFile::SaveFile(const std::string& utf8Path) {
+    // Read and write; without O_CREAT a missing file fails, without O_TRUNC nothing is cut.
+    handle_ = ::open(PathFromUtf8(utf8Path).c_str(), O_RDWR | O_CLOEXEC);
+}
+
+SaveFile::~SaveFile() {
+    Close();
+}
+
+bool SaveFile::IsOpen() const {
+    return handle_ >= 0;
+}
+
+std::int64_t SaveFile::Length() {
+    struct stat status {};
+    if (::fstat(handle_, &status) != 0) return 0;
+    return static_cast<std::int64_t>(status.st_size);
+}
+
+std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t read = ::pread(handle_, into + done, count - done,
+                                     static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (read < 0 && errno == EINTR) continue;
+        if (read <= 0) break;
+        done += static_cast<std::size_t>(read);
+    }
+    next_ = offset + static_cast<std::int64_t>(done);
+    return done;
+}
+
+std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t written = ::pwrite(handle_, from + done, count - done,
+                                         static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        done += static_cast<std::size_t>(written);
+    }
+    return done;
+}
+
+bool SaveFile::Close() {
+    if (handle_ < 0) return false;
+    const bool closed = ::close(handle_) == 0;
+    handle_ = -1;
+    return closed;
+}
+
+#endif
 
 }  // namespace engine

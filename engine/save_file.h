@@ -6,9 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace engine {
@@ -19,22 +17,27 @@ class SaveFile {
 public:
     // An unopened file when the path cannot be opened so.
     explicit SaveFile(const std::string& utf8Path);
+    ~SaveFile();
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
 
-    bool IsOpen() const { return handle_ != nullptr; }
+    bool IsOpen() const;
     std::int64_t Length();
-    // Returns the count actually read or written.
+    // Each returns the count actually read or written.
     std::size_t ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count);
     // Reads on from where the last read ended.
-    std::size_t ReadOn(std::uint8_t* into, std::size_t count);
+    std::size_t ReadOn(std::uint8_t* into, std::size_t count) { return ReadAt(next_, into, count); }
     std::size_t WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count);
-    // Flushes and closes; false when what was written may not have reached the file.
+    // False when what was written may not have reached the file.
     bool Close();
 
 private:
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, Closer> handle_;
+#ifdef _WIN32
+    void* handle_ = nullptr;  // a FILE*
+#else
+    int handle_ = -1;
+#endif
+    std::int64_t next_ = 0;
 };
 
 // A whole binary copy that replaces an existing target; false on any failure.

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "marker_filter.h"
 #include "marker_scan.h"
 #include "save_engine.h"
 #include "save_fixture.h"
@@ -104,6 +105,59 @@ TEST(MarkerScan, ArbitraryMarkersToo) {
                                static_cast<std::uint32_t>(random() % 3) << 8});
         }
         ExpectScanMatchesPlainRule(image, markers);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct Collected {
+    std::vector<std::int32_t> positions;
+};
+
+bool Collect(void* context, std::int32_t position) {
+    static_cast<Collected*>(context)->positions.push_back(position);
+    return false;
+}
+
+// Each instruction set's filter names exactly the positions whose first and
+// third bytes make a probe pair, up to where it stops.
+TEST(MarkerFilter, EveryInstructionSetFindsExactlyTheCandidates) {
+    using engine::marker_filter::ProbeSet;
+    ProbeSet probes;
+    const std::uint8_t pairs[3][2] = {{0x02, 0x02}, {0xD2, 0x00}, {0x48, 0x00}};
+    for (std::size_t m = 0; m < 3; ++m) {
+        probes.first[m] = pairs[m][0];
+        probes.third[m] = pairs[m][1];
+    }
+    std::vector<decltype(&engine::marker_filter::FilterSse2)> filters = {
+        &engine::marker_filter::FilterSse2};
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2")) filters.push_back(&engine::marker_filter::FilterAvx2);
+#endif
+
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; ++round) {
+        const std::vector<std::uint8_t> image = MarkerLikeImage(random, random() % 700);
+        const auto size = static_cast<std::int32_t>(image.size());
+        const std::int32_t last = size - 9;
+        for (auto filter : filters) {
+            Collected seen;
+            const std::int32_t stop = filter(image.data(), size, last, probes, Collect, &seen);
+            std::vector<std::int32_t> expected;
+            for (std::int32_t q = 0; q < std::min(stop, last + 1); ++q) {
+                for (const auto& pair : pairs) {
+                    if (image[static_cast<std::size_t>(q)] == pair[0] &&
+                        image[static_cast<std::size_t>(q) + 2] == pair[1]) {
+                        expected.push_back(q);
+                        break;
+                    }
+                }
+            }
+            ASSERT_EQ(seen.positions, expected) << "image of " << size << " bytes";
+            ASSERT_GE(stop, std::max(0, size - 66)) << "the filter stops too early";
+        }
     }
 }
 

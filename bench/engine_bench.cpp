@@ -1,0 +1,130 @@
+// The engine's work against the least the same work could cost: one memchr
+// pass for the search, plain reads and a copy for Select, two reads for Execute.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "bench_image.h"
+#include "message_box.h"
+#include "ratio_reporter.h"
+#include "save_engine.h"
+#include "save_file.h"
+
+namespace {
+
+struct Scratch {
+    Scratch() {
+        folder = std::filesystem::temp_directory_path() / "nubiraka-bench";
+        std::filesystem::create_directories(folder);
+        save = (folder / "ヌビラカSA.QXD").string();
+        backup = (folder / "ヌビラカSA.BAK").string();
+        LocatableSaveFile().WriteTo(save);
+    }
+    ~Scratch() {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+    std::filesystem::path folder;
+    std::string save, backup;
+};
+
+void BM_MemchrFloor(benchmark::State& state) {
+    const std::vector<std::uint8_t> image = MarkersAtTheEndImage();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::memchr(image.data(), AbsentByte, image.size()));
+    }
+}
+BENCHMARK(BM_MemchrFloor);
+
+void BM_LocateBlocks(benchmark::State& state) {
+    engine::AllocateWorkAreas();
+    const std::vector<std::uint8_t> image = MarkersAtTheEndImage();
+    std::memcpy(engine::State.SaveImage, image.data(), image.size());
+    engine::State.ImageSize = static_cast<std::int32_t>(image.size());
+    for (auto _ : state) {
+        engine::LocateBlocks();
+        benchmark::DoNotOptimize(engine::State.BlockOffset);
+    }
+    engine::FreeWorkAreas();
+}
+BENCHMARK(BM_LocateBlocks);
+
+void ReadWhole(const std::string& path, std::vector<char>& into) {
+    std::ifstream in(path, std::ios::binary);
+    in.read(into.data(), static_cast<std::streamsize>(into.size()));
+}
+
+void BM_ReadAndCopyFloor(benchmark::State& state) {
+    Scratch scratch;
+    std::vector<char> buffer(engine::SaveImageCapacity);
+    for (auto _ : state) {
+        ReadWhole(scratch.save, buffer);
+        std::filesystem::copy_file(scratch.save, scratch.backup,
+                                   std::filesystem::copy_options::overwrite_existing);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_ReadAndCopyFloor);
+
+void BM_SelectPath(benchmark::State& state) {
+    Scratch scratch;
+    engine::AllocateWorkAreas();
+    for (auto _ : state) {
+        engine::SetSaveFileName(scratch.save);
+        engine::ReadSaveImage();
+        engine::LocateBlocks();
+        engine::LoadParameterBlocks(engine::AllGenerals);
+        engine::MakeBackup();
+    }
+    if (!engine::State.Located) state.SkipWithError("the bench file was not located");
+    engine::FreeWorkAreas();
+}
+BENCHMARK(BM_SelectPath);
+
+void BM_ReadTwiceFloor(benchmark::State& state) {
+    Scratch scratch;
+    std::vector<char> buffer(engine::SaveImageCapacity);
+    for (auto _ : state) {
+        ReadWhole(scratch.save, buffer);
+        ReadWhole(scratch.save, buffer);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_ReadTwiceFloor);
+
+void BM_ExecutePath(benchmark::State& state) {
+    Scratch scratch;
+    engine::AllocateWorkAreas();
+    engine::SetSaveFileName(scratch.save);
+    engine::ReadSaveImage();
+    engine::LocateBlocks();
+    engine::LoadParameterBlocks(engine::AllGenerals);
+    engine::EditRequest request;
+    request.Gold = 65535;
+    request.Hp = 999;
+    request.Cards = 50;
+    request.Experience = 65535;
+    request.GoldTicked = request.HpTicked = request.CardsTicked = request.ExperienceTicked = true;
+    bool written = true;
+    for (auto _ : state) {
+        engine::ApplyEdits(request);
+        written &= engine::WriteParameterBlocks();
+        engine::ReadSaveImage();
+    }
+    if (!written) state.SkipWithError("a write was refused");
+    engine::FreeWorkAreas();
+}
+BENCHMARK(BM_ExecutePath);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::InstallMessagePresenter(
+        [](const engine::Message&) { return engine::MessageAnswer::Ok; });
+    return RunWithRatios(argc, argv,
+                         {{"BM_LocateBlocks", "BM_MemchrFloor", 10.0, ""},
+                          {"BM_SelectPath", "BM_ReadAndCopyFloor", 1.2, ""},
+                          {"BM_ExecutePath", "BM_ReadTwiceFloor", 1.2, ""}});
+}

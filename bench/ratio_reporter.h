@@ -1,0 +1,64 @@
+// Prints, after the usual table, each subject's time (or counter) as a
+// ratio of a floor measured in the same run, beside the ratio it should stay within.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct RatioBound {
+    std::string subject;
+    std::string floor;
+    double bound;
+    std::string counter;  // empty: real time
+};
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    explicit RatioReporter(std::vector<RatioBound> bounds) : bounds_(std::move(bounds)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration && run.aggregate_name != "median") continue;
+            const std::string name = run.run_name.function_name;
+            times_[name] = run.GetAdjustedRealTime();
+            for (const auto& [counter, value] : run.counters)
+                counters_[name][counter] = value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const RatioBound& bound : bounds_) {
+            const double subject = Value(bound.subject, bound.counter);
+            const double floor = Value(bound.floor, bound.counter);
+            if (floor <= 0) continue;
+            const double ratio = subject / floor;
+            std::printf("ratio %s / %s%s%s: %.2f (bound %.2f) %s\n", bound.subject.c_str(),
+                        bound.floor.c_str(), bound.counter.empty() ? "" : " ",
+                        bound.counter.c_str(), ratio, bound.bound,
+                        ratio <= bound.bound ? "within" : "OVER");
+        }
+    }
+
+private:
+    double Value(const std::string& name, const std::string& counter) {
+        if (counter.empty()) return times_[name];
+        return counters_[name][counter];
+    }
+
+    std::vector<RatioBound> bounds_;
+    std::map<std::string, double> times_;
+    std::map<std::string, std::map<std::string, double>> counters_;
+};
+
+inline int RunWithRatios(int argc, char** argv, std::vector<RatioBound> bounds) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(std::move(bounds));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
