@@ -234,6 +234,7 @@ private slots:
             form->geometry().center() - form->screen()->availableGeometry().center();
         QVERIFY2(std::abs(offCentre.x()) <= 2 && std::abs(offCentre.y()) <= 2,
                  "the window opens centred");
+        QCOMPARE(form->OpenDialog()->objectName(), QStringLiteral("OpenDialog1"));
         QCOMPARE(form->findChild<QFileDialog*>(QStringLiteral("OpenDialog1")), form->OpenDialog1);
     }
 
@@ -329,7 +330,7 @@ private slots:
         for (const char* name : {"ヌビラカSA.QXD", "ヌビラカSB.qxd", "ヌビラカ.QXD", "other.txt"}) {
             WriteFile(QString::fromUtf8(name), SaveFixture(20));
         }
-        form->OpenDialog1->setDirectory(dir->path());
+        form->OpenDialog()->setDirectory(dir->path());
         QStringList offered;
         driver->Inspect([&offered](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -442,7 +443,7 @@ private slots:
         form->close();
         form = std::make_unique<TForm1>();
         qputenv("WINEPREFIX", emptyPrefix);
-        QCOMPARE(form->OpenDialog1->directory().canonicalPath(),
+        QCOMPARE(form->OpenDialog()->directory().canonicalPath(),
                  QDir(prefix.filePath(QStringLiteral("drive_c/Games/ヌビラカ"))).canonicalPath());
     }
 

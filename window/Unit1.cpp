@@ -54,14 +54,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight);
     SetUpFonts();
-    SetUpOpenDialog();
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(ui->CSpinEdit4, &TCSpinEdit::Change, this, &TForm1::ChangeTCSpinEdit);
 
-    if (const std::optional<QString> folder = GameFolder()) OpenDialog1->setDirectory(*folder);
+    gameFolder_ = GameFolder();
     if (!engine::AllocateWorkAreas()) {
         engine::ShowMessage(engine::messages::WorkAreaFailed, engine::MessageIcon::Error);
         engine::FreeWorkAreas();
@@ -87,6 +86,11 @@ void TForm1::SetUpFonts() {
     }
 }
 
+QFileDialog* TForm1::OpenDialog() {
+    if (OpenDialog1 == nullptr) SetUpOpenDialog();
+    return OpenDialog1;
+}
+
 void TForm1::SetUpOpenDialog() {
     OpenDialog1 = new QFileDialog(this, DialogTitle);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -104,6 +108,7 @@ void TForm1::SetUpOpenDialog() {
         usePattern();
         connect(OpenDialog1, &QFileDialog::filterSelected, files, usePattern);
     }
+    if (gameFolder_) OpenDialog1->setDirectory(*gameFolder_);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -157,11 +162,12 @@ engine::EditRequest TForm1::ReadEditRequest() {
 
 void TForm1::Button1Click() {
     ClampFields();
+    QFileDialog* dialog = OpenDialog();
     if (!engine::State.SaveFileName.empty()) {
-        OpenDialog1->selectFile(QString::fromStdString(engine::State.SaveFileName));
+        dialog->selectFile(QString::fromStdString(engine::State.SaveFileName));
     }
-    if (OpenDialog1->exec() != QDialog::Accepted) return;
-    const QString chosen = OpenDialog1->selectedFiles().value(0);
+    if (dialog->exec() != QDialog::Accepted) return;
+    const QString chosen = dialog->selectedFiles().value(0);
     engine::SetSaveFileName(chosen.toStdString());
     setWindowTitle(Text(engine::messages::Title) + CaptionSeparator + QFileInfo(chosen).fileName());
     if (!engine::ReadSaveImage()) return;

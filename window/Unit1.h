@@ -2,8 +2,10 @@
 // value and the number fields that show and take them.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "save_engine.h"
 
@@ -19,6 +21,9 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The file dialog, made on first use: it costs more than the rest of the
+    // window to build, and many sessions start from the folder it opened last.
+    QFileDialog* OpenDialog();
     QFileDialog* OpenDialog1 = nullptr;
 
 public slots:
@@ -41,6 +46,7 @@ private:
     engine::EditRequest ReadEditRequest();
 
     std::unique_ptr<Ui::TForm1> ui;
+    std::optional<QString> gameFolder_;
     bool centred_ = false;
 };
 

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the fuzz target with clang and runs it on the seed corpus.
+# Usage: scripts/fuzz.sh SECONDS [JOBS]; fails on any finding.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-60}"
+jobs="${2:-1}"
+"$root/scripts/ensure-packages.sh"
+build="$root/build-fuzz"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DEDITOR_BUILD_FUZZER=ON -DEDITOR_BUILD_WINDOW=OFF -DEDITOR_BUILD_TESTS=OFF \
+    -DEDITOR_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target save_fuzzer make_seed_corpus
+"$build/fuzz/make_seed_corpus" "$build/seeds"
+mkdir -p "$build/corpus" "$build/findings"
+cd "$build"
+if [ "$jobs" -gt 1 ]; then
+    "$build/fuzz/save_fuzzer" -max_total_time="$seconds" -max_len=270000 -jobs="$jobs" \
+        -workers="$jobs" -artifact_prefix="$build/findings/" "$build/corpus" "$build/seeds"
+else
+    "$build/fuzz/save_fuzzer" -max_total_time="$seconds" -max_len=270000 -print_final_stats=1 \
+        -artifact_prefix="$build/findings/" "$build/corpus" "$build/seeds"
+fi
