@@ -51,6 +51,18 @@ void BM_LocateBlocks(benchmark::State& state) {
 }
 BENCHMARK(BM_LocateBlocks);
 
+// The plain rule five times over, for scale.
+void BM_PlainFiveSearches(benchmark::State& state) {
+    const std::vector<std::uint8_t> image = MarkersAtTheEndImage();
+    for (auto _ : state) {
+        for (auto block : fixture::AllBlocks) {
+            benchmark::DoNotOptimize(engine::PlainMarkerPosition(
+                image.data(), static_cast<std::int32_t>(image.size()), engine::WordsOf(block)));
+        }
+    }
+}
+BENCHMARK(BM_PlainFiveSearches);
+
 void ReadWhole(const std::string& path, std::vector<char>& into) {
     std::ifstream in(path, std::ios::binary);
     in.read(into.data(), static_cast<std::streamsize>(into.size()));
@@ -125,6 +137,7 @@ int main(int argc, char** argv) {
         [](const engine::Message&) { return engine::MessageAnswer::Ok; });
     return RunWithRatios(argc, argv,
                          {{"BM_LocateBlocks", "BM_MemchrFloor", 10.0, ""},
+                          {"BM_PlainFiveSearches", "BM_MemchrFloor", 0.0, ""},
                           {"BM_SelectPath", "BM_ReadAndCopyFloor", 1.2, ""},
                           {"BM_ExecutePath", "BM_ReadTwiceFloor", 1.2, ""}});
 }

@@ -11,7 +11,7 @@
 struct RatioBound {
     std::string subject;
     std::string floor;
-    double bound;
+    double bound;         // 0: shown for scale only
     std::string counter;  // empty: real time
 };
 
@@ -37,10 +37,12 @@ public:
             const double floor = Value(bound.floor, bound.counter);
             if (floor <= 0) continue;
             const double ratio = subject / floor;
-            std::printf("ratio %s / %s%s%s: %.2f (bound %.2f) %s\n", bound.subject.c_str(),
-                        bound.floor.c_str(), bound.counter.empty() ? "" : " ",
-                        bound.counter.c_str(), ratio, bound.bound,
-                        ratio <= bound.bound ? "within" : "OVER");
+            std::printf("ratio %s / %s%s%s: %.2f", bound.subject.c_str(), bound.floor.c_str(),
+                        bound.counter.empty() ? "" : " ", bound.counter.c_str(), ratio);
+            if (bound.bound > 0) {
+                std::printf(" (bound %.2f) %s", bound.bound, ratio <= bound.bound ? "within" : "OVER");
+            }
+            std::printf("\n");
         }
     }
 
