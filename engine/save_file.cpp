@@ -93,29 +93,36 @@ std::int64_t SaveFile::Length() {
     return static_cast<std::int64_t>(status.st_size);
 }
 
-std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
+namespace {
+
+// Repeats a positioned transfer until all is done, the file ends or it fails.
+template <class Transfer>
+std::size_t TransferAll(std::int64_t offset, std::size_t count, Transfer transfer) {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t read = ::pread(handle_, into + done, count - done,
-                                     static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (read < 0 && errno == EINTR) continue;
-        if (read <= 0) break;
-        done += static_cast<std::size_t>(read);
+        const ssize_t moved =
+            transfer(done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved <= 0) break;
+        done += static_cast<std::size_t>(moved);
     }
+    return done;
+}
+
+}  // namespace
+
+std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
+    const std::size_t done = TransferAll(offset, count, [&](std::size_t already, off_t at) {
+        return ::pread(handle_, into + already, count - already, at);
+    });
     next_ = offset + static_cast<std::int64_t>(done);
     return done;
 }
 
 std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t written = ::pwrite(handle_, from + done, count - done,
-                                         static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
-        done += static_cast<std::size_t>(written);
-    }
-    return done;
+    return TransferAll(offset, count, [&](std::size_t already, off_t at) {
+        return ::pwrite(handle_, from + already, count - already, at);
+    });
 }
 
 bool SaveFile::Close() {
