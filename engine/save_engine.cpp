@@ -194,10 +194,12 @@ void ApplyEdits(const EditRequest& request) {
 
 namespace {
 
+// Room for one step of the check, and for blocks that go out in one write.
+using Scratch = std::uint8_t[65536];
+
 // True when the open file is still, byte for byte, what was last read.
-bool FileMatchesImage(SaveFile& file) {
+bool FileMatchesImage(SaveFile& file, Scratch& chunk) {
     if (file.Length() != State.FileLength) return false;
-    std::uint8_t chunk[65536];
     for (std::int32_t at = 0; at < State.ImageSize;) {
         const std::size_t count =
             std::min<std::size_t>(sizeof chunk, static_cast<std::size_t>(State.ImageSize - at));
@@ -206,6 +208,34 @@ bool FileMatchesImage(SaveFile& file) {
         at += static_cast<std::int32_t>(count);
     }
     return true;
+}
+
+// Writes the five blocks in table order. Blocks that lie close together go out
+// as one write, the bytes between them taken from the image, which was just
+// found equal to the file: the result is the same, with one call for five.
+bool WriteBlocks(SaveFile& file, Scratch& span) {
+    std::int64_t begin = State.BlockOffset[0];
+    std::int64_t end = begin;
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        begin = std::min<std::int64_t>(begin, State.BlockOffset[block]);
+        end = std::max<std::int64_t>(end, State.BlockOffset[block] + Markers[block].BlockLength);
+    }
+    if (end - begin <= static_cast<std::int64_t>(sizeof span)) {
+        const auto length = static_cast<std::size_t>(end - begin);
+        std::memcpy(span, State.SaveImage + begin, length);
+        for (std::size_t block = 0; block < BlockCount; ++block) {
+            std::memcpy(span + (State.BlockOffset[block] - begin), State.BlockBuffer[block],
+                        static_cast<std::size_t>(Markers[block].BlockLength));
+        }
+        return file.WriteAt(begin, span, length) == length;
+    }
+    bool complete = true;
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        const auto length = static_cast<std::size_t>(Markers[block].BlockLength);
+        complete &=
+            file.WriteAt(State.BlockOffset[block], State.BlockBuffer[block], length) == length;
+    }
+    return complete;
 }
 
 }  // namespace
@@ -221,18 +251,14 @@ bool WriteParameterBlocks() {
         return false;
     }
     // The game may have saved since: never write older blocks over newer progress.
-    if (!FileMatchesImage(file)) {
+    Scratch scratch;
+    if (!FileMatchesImage(file, scratch)) {
         file.Close();
         State.Located = false;
         ShowMessage(messages::ChangedSinceSelect, MessageIcon::Exclamation);
         return false;
     }
-    bool complete = true;
-    for (std::size_t block = 0; block < BlockCount; ++block) {
-        const auto length = static_cast<std::size_t>(Markers[block].BlockLength);
-        complete &=
-            file.WriteAt(State.BlockOffset[block], State.BlockBuffer[block], length) == length;
-    }
+    bool complete = WriteBlocks(file, scratch);
     complete &= file.Close();
     if (!complete) {
         ShowMessage(messages::OpenFailed, MessageIcon::Error);

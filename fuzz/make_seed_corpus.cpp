@@ -45,6 +45,14 @@ int main(int argc, char* argv[]) {
         seed(0x3F, 0, edge);
     }
 
+    // Blocks too far apart to go out in one write.
+    SaveFixture spread(150000);
+    const std::size_t spreadAt[engine::BlockCount] = {140001, 100000, 60003, 30000, 7};
+    for (std::size_t i = 0; i < engine::BlockCount; ++i) {
+        spread.PutBlock(fixture::AllBlocks[i], spreadAt[i]);
+    }
+    seed(0x3F, 0, spread);
+
     // Longer than the image: the blocks inside it, then one crossing its end.
     for (const std::size_t npAt :
          {std::size_t(1341), std::size_t(engine::SaveImageCapacity - 40)}) {

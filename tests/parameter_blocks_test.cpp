@@ -157,6 +157,37 @@ TEST_F(ParameterBlocksTest, WriteChangesExactlyTheTickedFieldsAndNoOtherByte) {
     }
 }
 
+TEST_F(ParameterBlocksTest, BlocksFarApartAreWrittenEachInPlace) {
+    // Spread over 200,000 bytes, with the order of the table reversed.
+    const std::size_t markerAt[engine::BlockCount] = {200001, 150000, 100003, 50000, 7};
+    SaveFixture spread(200500);
+    for (std::size_t block = 0; block < engine::BlockCount; ++block) {
+        spread.PutBlock(fixture::AllBlocks[block], markerAt[block]);
+    }
+    spread.WriteTo(path);
+    ASSERT_TRUE(Select(path));
+    engine::ApplyEdits(Request(0, true, true, true, true, true, true));
+    ASSERT_TRUE(engine::WriteParameterBlocks());
+
+    SaveFixture expected = spread;
+    const std::size_t status = SaveFixture::BlockStart(ParameterBlock::StatusBlock, markerAt[0]);
+    expected.PutWord(status, 65535).PutWord(status + 64, 999).PutWord(status + 66, 999);
+    for (std::size_t card = 0; card < 360; ++card) {
+        expected.PutWord(SaveFixture::BlockStart(ParameterBlock::CardTable, markerAt[1]) + 2 * card,
+                         50);
+    }
+    const Word16 perGeneral[] = {99, 65535, 12345};
+    for (std::size_t table = 0; table < 3; ++table) {
+        for (std::size_t entry = 0; entry < 21; ++entry) {
+            expected.PutWord(
+                SaveFixture::BlockStart(fixture::AllBlocks[2 + table], markerAt[2 + table]) +
+                    2 * entry,
+                perGeneral[table]);
+        }
+    }
+    EXPECT_EQ(fixture::ReadFileBytes(path), expected.Bytes());
+}
+
 TEST_F(ParameterBlocksTest, TheRecommendedValuesHaveTheirKnownBytes) {
     ASSERT_TRUE(Select(path));
     engine::ApplyEdits(Request(0, true, true, true, false, true, false));
