@@ -40,7 +40,8 @@ public:
             std::printf("ratio %s / %s%s%s: %.2f", bound.subject.c_str(), bound.floor.c_str(),
                         bound.counter.empty() ? "" : " ", bound.counter.c_str(), ratio);
             if (bound.bound > 0) {
-                std::printf(" (bound %.2f) %s", bound.bound, ratio <= bound.bound ? "within" : "OVER");
+                std::printf(" (bound %.2f) %s", bound.bound,
+                            ratio <= bound.bound ? "within" : "OVER");
             }
             std::printf("\n");
         }
