@@ -10,12 +10,17 @@
 
 inline constexpr std::uint8_t AbsentByte = 0xFF;
 
-// Every marker at the very end, blocks running past it: the search's worst case.
-inline std::vector<std::uint8_t> MarkersAtTheEndImage() {
+inline fixture::SaveFixture SaveLikeImage() {
     fixture::SaveFixture file(engine::SaveImageCapacity, fixture::Filler::SaveLike, 42);
     for (auto& byte : file.Bytes()) {
         if (byte == AbsentByte) byte = 0xFE;
     }
+    return file;
+}
+
+// Every marker at the very end, blocks running past it: the search's worst case.
+inline std::vector<std::uint8_t> MarkersAtTheEndImage() {
+    fixture::SaveFixture file = SaveLikeImage();
     for (std::size_t i = 0; i < engine::BlockCount; ++i) {
         file.PutMarker(fixture::AllBlocks[i], engine::SaveImageCapacity - 9 - 8 * (4 - i));
     }
@@ -25,10 +30,7 @@ inline std::vector<std::uint8_t> MarkersAtTheEndImage() {
 // The same kind of image with all five blocks inside it, for Select and Execute.
 inline fixture::SaveFixture LocatableSaveFile() {
     constexpr std::size_t Size = engine::SaveImageCapacity;
-    fixture::SaveFixture file(Size, fixture::Filler::SaveLike, 42);
-    for (auto& byte : file.Bytes()) {
-        if (byte == AbsentByte) byte = 0xFE;
-    }
+    fixture::SaveFixture file = SaveLikeImage();
     using engine::ParameterBlock;
     file.PutBlock(ParameterBlock::CardTable, Size - 1100)
         .PutBlock(ParameterBlock::StatusBlock, Size - 360)

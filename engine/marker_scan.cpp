@@ -12,18 +12,8 @@
 namespace engine {
 namespace {
 
-constexpr std::int32_t MarkerBytes = 8;
-
-using Pattern = std::array<std::uint8_t, MarkerBytes>;
-
-Pattern BytesOf(MarkerWords marker) {
-    Pattern bytes{};
-    for (std::size_t i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<std::uint8_t>(marker.FirstWord >> (8 * i));
-        bytes[4 + i] = static_cast<std::uint8_t>(marker.SecondWord >> (8 * i));
-    }
-    return bytes;
-}
+constexpr auto MarkerBytes = static_cast<std::int32_t>(MarkerByteCount);
+using Pattern = MarkerPattern;
 
 // The markers still sought, and what the scan has found of them.
 class Search {
@@ -110,6 +100,15 @@ std::int32_t Filter(const std::uint8_t* image, std::int32_t size, std::int32_t l
 }
 
 }  // namespace
+
+MarkerPattern BytesOf(MarkerWords marker) {
+    MarkerPattern bytes{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(marker.FirstWord >> (8 * i));
+        bytes[4 + i] = static_cast<std::uint8_t>(marker.SecondWord >> (8 * i));
+    }
+    return bytes;
+}
 
 void ScanForMarkers(const std::uint8_t* image, std::int32_t size,
                     std::span<const MarkerWords> markers, std::span<std::int32_t> positions) {

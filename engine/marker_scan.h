@@ -4,6 +4,8 @@
 // ahead many positions at a time; the plain loop stays as its reference.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -13,6 +15,12 @@ struct MarkerWords {
     std::uint32_t FirstWord;
     std::uint32_t SecondWord;
 };
+
+inline constexpr std::size_t MarkerByteCount = 8;
+using MarkerPattern = std::array<std::uint8_t, MarkerByteCount>;
+
+// The marker's eight bytes in file order.
+MarkerPattern BytesOf(MarkerWords marker);
 
 inline constexpr std::int32_t NotFound = -1;
 inline constexpr std::size_t MaxScanMarkers = 8;

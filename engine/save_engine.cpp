@@ -105,12 +105,12 @@ std::int32_t FindMarker(std::uint32_t firstWord, std::uint32_t secondWord,
 void LocateBlocks() {
     State.Located = true;
     // The five searches in one pass over the image, with the results of five.
-    std::array<MarkerWords, BlockCount> words{};
-    for (std::size_t block = 0; block < BlockCount; ++block) {
-        words[block] = WordsOf(static_cast<ParameterBlock>(block));
-    }
+    static constexpr std::array<MarkerWords, BlockCount> Words = {
+        WordsOf(ParameterBlock::StatusBlock), WordsOf(ParameterBlock::CardTable),
+        WordsOf(ParameterBlock::LevelTable), WordsOf(ParameterBlock::ExperienceTable),
+        WordsOf(ParameterBlock::NpTable)};
     std::array<std::int32_t, BlockCount> positions{};
-    ScanForMarkers(State.SaveImage, State.ImageSize, words, positions);
+    ScanForMarkers(State.SaveImage, State.ImageSize, Words, positions);
     for (std::size_t block = 0; block < BlockCount; ++block) {
         State.BlockOffset[block] = BlockOffsetFor(positions[block], Markers[block].Displacement);
     }
@@ -203,7 +203,7 @@ bool FileMatchesImage(SaveFile& file, Scratch& chunk) {
     for (std::int32_t at = 0; at < State.ImageSize;) {
         const std::size_t count =
             std::min<std::size_t>(sizeof chunk, static_cast<std::size_t>(State.ImageSize - at));
-        const std::size_t read = at == 0 ? file.ReadAt(0, chunk, count) : file.ReadOn(chunk, count);
+        const std::size_t read = file.ReadAt(at, chunk, count);
         if (read != count || std::memcmp(chunk, State.SaveImage + at, count) != 0) return false;
         at += static_cast<std::int32_t>(count);
     }

@@ -55,9 +55,7 @@ std::int64_t SaveFile::Length() {
 
 std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
     if (_fseeki64(File(handle_), offset, SEEK_SET) != 0) return 0;
-    const std::size_t read = std::fread(into, 1, count, File(handle_));
-    next_ = offset + static_cast<std::int64_t>(read);
-    return read;
+    return std::fread(into, 1, count, File(handle_));
 }
 
 std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {
@@ -112,11 +110,9 @@ std::size_t TransferAll(std::int64_t offset, std::size_t count, Transfer transfe
 }  // namespace
 
 std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
-    const std::size_t done = TransferAll(offset, count, [&](std::size_t already, off_t at) {
+    return TransferAll(offset, count, [&](std::size_t already, off_t at) {
         return ::pread(handle_, into + already, count - already, at);
     });
-    next_ = offset + static_cast<std::int64_t>(done);
-    return done;
 }
 
 std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {

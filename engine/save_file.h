@@ -25,8 +25,6 @@ public:
     std::int64_t Length();
     // Each returns the count actually read or written.
     std::size_t ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count);
-    // Reads on from where the last read ended.
-    std::size_t ReadOn(std::uint8_t* into, std::size_t count) { return ReadAt(next_, into, count); }
     std::size_t WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count);
     // False when what was written may not have reached the file.
     bool Close();
@@ -37,7 +35,6 @@ private:
 #else
     int handle_ = -1;
 #endif
-    std::int64_t next_ = 0;
 };
 
 // A whole binary copy that replaces an existing target; false on any failure.

@@ -79,8 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (BlockBytes(block) != blocks.back()) Breach("a block was not read as it stands");
         }
         auto put = [&blocks](engine::ParameterBlock block, std::size_t at, engine::Word16 value) {
-            blocks[engine::Index(block)][at] = static_cast<std::uint8_t>(value & 0xFF);
-            blocks[engine::Index(block)][at + 1] = static_cast<std::uint8_t>(value >> 8);
+            engine::WriteWord16(blocks[engine::Index(block)].data() + at, value);
         };
         using engine::ParameterBlock;
         if (request.GoldTicked) put(ParameterBlock::StatusBlock, 0, request.Gold);
