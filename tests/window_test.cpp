@@ -198,11 +198,14 @@ private slots:
         auto* widget = Find<QWidget>(QString::fromLatin1(QTest::currentDataTag()));
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
         QCOMPARE(widget->geometry(), geometry);
-        QCOMPARE(widget->font().family(), family);
+        QVERIFY2(widget->font().families().contains(family),
+                 qPrintable(widget->font().families().join(u',')));
         QCOMPARE(widget->font().pixelSize(), 12);
-        // Without the Windows fonts, the IPA ones draw the Japanese texts.
-        QVERIFY2(QFontInfo(widget->font()).family().startsWith(QStringLiteral("IPA")),
-                 qPrintable(QFontInfo(widget->font()).family()));
+        // Without the Windows fonts, their IPA stand-ins draw the Japanese texts.
+        const QString standIn = family == QStringLiteral("ＭＳ Ｐゴシック")
+                                    ? QStringLiteral("IPAPGothic")
+                                    : QStringLiteral("IPAGothic");
+        QCOMPARE(QFontInfo(widget->font()).family(), standIn);
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
             QCOMPARE(button->text(), text);
             QVERIFY(!button->isDefault() && !button->autoDefault());

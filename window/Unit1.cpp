@@ -1,10 +1,12 @@
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFont>
+#include <QFontDatabase>
 #include <QScreen>
 #include <cstdlib>
 
@@ -32,10 +34,22 @@ const QString SaveFileKind = QStringLiteral("ヌビラカ セーブファイル"
 const QString SaveFilePattern = QStringLiteral("ヌビラカS?.QXD");
 const QString DefaultSuffix = QStringLiteral("QXD");
 
-// The Windows fonts come first; the IPA fonts have the same metrics.
 const QString WindowFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
 const QString TickBoxFontFamily = QStringLiteral("ＭＳ ゴシック");
+const QString WindowFontStandIn = QStringLiteral("IPAPGothic");
+const QString TickBoxFontStandIn = QStringLiteral("IPAGothic");
 constexpr int FontPixelSize = 12;
+
+// The Windows font where it is installed, otherwise its IPA stand-in, which
+// has the same metrics. The installed one is named first: a family the font
+// database lacks costs a search for fallbacks whenever a font is first loaded.
+QFont FormFont(const QString& family, const QString& standIn) {
+    QFont font;
+    font.setFamilies(QFontDatabase::hasFamily(family) ? QStringList{family}
+                                                      : QStringList{standIn, family});
+    font.setPixelSize(FontPixelSize);
+    return font;
+}
 
 constexpr int ClientWidth = 305;
 constexpr int ClientHeight = 213;
@@ -47,13 +61,15 @@ QString Text(const char* utf8) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
+    // The window's font first, so that the controls are laid out in it from the start.
+    SetUpWindowFont();
     ui->setupUi(this);
     setWindowTitle(Text(engine::messages::Title));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight);
-    SetUpFonts();
+    SetUpTickBoxFont();
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
@@ -71,14 +87,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
 
 TForm1::~TForm1() = default;
 
-void TForm1::SetUpFonts() {
-    QFont::insertSubstitution(WindowFontFamily, QStringLiteral("IPAPGothic"));
-    QFont::insertSubstitution(TickBoxFontFamily, QStringLiteral("IPAGothic"));
-    QFont windowFont(WindowFontFamily);
-    windowFont.setPixelSize(FontPixelSize);
+void TForm1::SetUpWindowFont() {
+    const QFont windowFont = FormFont(WindowFontFamily, WindowFontStandIn);
     setFont(windowFont);
-    QFont tickBoxFont(TickBoxFontFamily);
-    tickBoxFont.setPixelSize(FontPixelSize);
+    // Also the program's default, so that no other font is loaded for the
+    // line edits' first layout, the message boxes or the file dialog.
+    QApplication::setFont(windowFont);
+}
+
+void TForm1::SetUpTickBoxFont() {
+    const QFont tickBoxFont = FormFont(TickBoxFontFamily, TickBoxFontStandIn);
     for (QWidget* widget :
          std::initializer_list<QWidget*>{ui->CheckBox1, ui->CheckBox2, ui->CheckBox3, ui->CheckBox4,
                                          ui->CheckBox5, ui->CheckBox6, ui->Label1}) {

@@ -40,7 +40,8 @@ protected:
 private:
     void CloseApp();
     void SetUpOpenDialog();
-    void SetUpFonts();
+    void SetUpWindowFont();
+    void SetUpTickBoxFont();
     void ClampFields();
     void ShowGeneral(const engine::GeneralParameters& general);
     engine::EditRequest ReadEditRequest();
