@@ -194,40 +194,38 @@ void ApplyEdits(const EditRequest& request) {
 
 namespace {
 
-// Room for one step of the check, and for blocks that go out in one write.
-using Scratch = std::uint8_t[65536];
+// The file as found at Execute: compared with the image in one read, then the
+// source of the one write that carries blocks lying close together.
+alignas(64) std::uint8_t FileAsFound[SaveImageCapacity];
+
+// Blocks closer than this go out as one write; farther apart, one write each.
+constexpr std::int64_t OneWriteSpan = 65536;
 
 // True when the open file is still, byte for byte, what was last read.
-bool FileMatchesImage(SaveFile& file, Scratch& chunk) {
+bool FileMatchesImage(SaveFile& file) {
     if (file.Length() != State.FileLength) return false;
-    for (std::int32_t at = 0; at < State.ImageSize;) {
-        const std::size_t count =
-            std::min<std::size_t>(sizeof chunk, static_cast<std::size_t>(State.ImageSize - at));
-        const std::size_t read = file.ReadAt(at, chunk, count);
-        if (read != count || std::memcmp(chunk, State.SaveImage + at, count) != 0) return false;
-        at += static_cast<std::int32_t>(count);
-    }
-    return true;
+    const auto count = static_cast<std::size_t>(State.ImageSize);
+    return file.ReadAt(0, FileAsFound, count) == count &&
+           std::memcmp(FileAsFound, State.SaveImage, count) == 0;
 }
 
 // Writes the five blocks in table order. Blocks that lie close together go out
-// as one write, the bytes between them taken from the image, which was just
-// found equal to the file: the result is the same, with one call for five.
-bool WriteBlocks(SaveFile& file, Scratch& span) {
+// as one write, the bytes between them those just found in the file: the
+// result is the same, with one call for five.
+bool WriteBlocks(SaveFile& file) {
     std::int64_t begin = State.BlockOffset[0];
     std::int64_t end = begin;
     for (std::size_t block = 0; block < BlockCount; ++block) {
         begin = std::min<std::int64_t>(begin, State.BlockOffset[block]);
         end = std::max<std::int64_t>(end, State.BlockOffset[block] + Markers[block].BlockLength);
     }
-    if (end - begin <= static_cast<std::int64_t>(sizeof span)) {
-        const auto length = static_cast<std::size_t>(end - begin);
-        std::memcpy(span, State.SaveImage + begin, length);
+    if (end - begin <= OneWriteSpan) {
         for (std::size_t block = 0; block < BlockCount; ++block) {
-            std::memcpy(span + (State.BlockOffset[block] - begin), State.BlockBuffer[block],
+            std::memcpy(FileAsFound + State.BlockOffset[block], State.BlockBuffer[block],
                         static_cast<std::size_t>(Markers[block].BlockLength));
         }
-        return file.WriteAt(begin, span, length) == length;
+        const auto length = static_cast<std::size_t>(end - begin);
+        return file.WriteAt(begin, FileAsFound + begin, length) == length;
     }
     bool complete = true;
     for (std::size_t block = 0; block < BlockCount; ++block) {
@@ -251,14 +249,13 @@ bool WriteParameterBlocks() {
         return false;
     }
     // The game may have saved since: never write older blocks over newer progress.
-    Scratch scratch;
-    if (!FileMatchesImage(file, scratch)) {
+    if (!FileMatchesImage(file)) {
         file.Close();
         State.Located = false;
         ShowMessage(messages::ChangedSinceSelect, MessageIcon::Exclamation);
         return false;
     }
-    bool complete = WriteBlocks(file, scratch);
+    bool complete = WriteBlocks(file);
     complete &= file.Close();
     if (!complete) {
         ShowMessage(messages::OpenFailed, MessageIcon::Error);
