@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
     engine::InstallMessagePresenter(
         [](const engine::Message&) { return engine::MessageAnswer::Ok; });
     return RunWithRatios(argc, argv,
-                         {{"BM_LocateBlocks", "BM_MemchrFloor", 10.0, ""},
-                          {"BM_PlainFiveSearches", "BM_MemchrFloor", 0.0, ""},
-                          {"BM_SelectPath", "BM_ReadAndCopyFloor", 1.2, ""},
-                          {"BM_ExecutePath", "BM_ReadTwiceFloor", 1.2, ""}});
+                         {{{"BM_LocateBlocks"}, {"BM_MemchrFloor"}, 10.0},
+                          {{"BM_PlainFiveSearches"}, {"BM_MemchrFloor"}, 0.0},
+                          {{"BM_SelectPath"}, {"BM_ReadAndCopyFloor"}, 1.2},
+                          {{"BM_ExecutePath"}, {"BM_ReadTwiceFloor"}, 1.2}});
 }

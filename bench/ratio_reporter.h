@@ -8,11 +8,18 @@
 #include <string>
 #include <vector>
 
+// A benchmark's real time, or one of its counters.
+struct Measure {
+    std::string benchmark;
+    std::string counter = {};  // empty: real time
+
+    std::string Name() const { return counter.empty() ? benchmark : benchmark + " " + counter; }
+};
+
 struct RatioBound {
-    std::string subject;
-    std::string floor;
-    double bound;         // 0: shown for scale only
-    std::string counter;  // empty: real time
+    Measure subject;
+    Measure floor;
+    double bound;  // 0: shown for scale only
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -33,12 +40,12 @@ public:
     void Finalize() override {
         ConsoleReporter::Finalize();
         for (const RatioBound& bound : bounds_) {
-            const double subject = Value(bound.subject, bound.counter);
-            const double floor = Value(bound.floor, bound.counter);
+            const double subject = Value(bound.subject);
+            const double floor = Value(bound.floor);
             if (floor <= 0) continue;
             const double ratio = subject / floor;
-            std::printf("ratio %s / %s%s%s: %.2f", bound.subject.c_str(), bound.floor.c_str(),
-                        bound.counter.empty() ? "" : " ", bound.counter.c_str(), ratio);
+            std::printf("ratio %s / %s: %.2f", bound.subject.Name().c_str(),
+                        bound.floor.Name().c_str(), ratio);
             if (bound.bound > 0) {
                 std::printf(" (bound %.2f) %s", bound.bound,
                             ratio <= bound.bound ? "within" : "OVER");
@@ -48,9 +55,9 @@ public:
     }
 
 private:
-    double Value(const std::string& name, const std::string& counter) {
-        if (counter.empty()) return times_[name];
-        return counters_[name][counter];
+    double Value(const Measure& measure) {
+        if (measure.counter.empty()) return times_[measure.benchmark];
+        return counters_[measure.benchmark][measure.counter];
     }
 
     std::vector<RatioBound> bounds_;
