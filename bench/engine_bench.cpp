@@ -106,6 +106,27 @@ void BM_ReadTwiceFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTwiceFloor);
 
+// For scale beside that floor: the same file work done plainly. Read, compare
+// with what was read before, write back the last 1,100 bytes (where the blocks
+// lie), read again.
+void BM_PlainExecuteWork(benchmark::State& state) {
+    Scratch scratch;
+    std::vector<char> before(engine::SaveImageCapacity), buffer(engine::SaveImageCapacity);
+    ReadWhole(scratch.save, before);
+    constexpr std::streamsize BlocksSpan = 1100;
+    constexpr std::streamoff SpanBegin = engine::SaveImageCapacity - BlocksSpan;
+    for (auto _ : state) {
+        ReadWhole(scratch.save, buffer);
+        benchmark::DoNotOptimize(std::memcmp(buffer.data(), before.data(), buffer.size()));
+        std::fstream out(scratch.save, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(SpanBegin);
+        out.write(buffer.data() + SpanBegin, BlocksSpan);
+        out.close();
+        ReadWhole(scratch.save, buffer);
+    }
+}
+BENCHMARK(BM_PlainExecuteWork);
+
 void BM_ExecutePath(benchmark::State& state) {
     Scratch scratch;
     engine::AllocateWorkAreas();
@@ -139,5 +160,6 @@ int main(int argc, char** argv) {
                          {{{"BM_LocateBlocks"}, {"BM_MemchrFloor"}, 10.0},
                           {{"BM_PlainFiveSearches"}, {"BM_MemchrFloor"}, 0.0},
                           {{"BM_SelectPath"}, {"BM_ReadAndCopyFloor"}, 1.2},
-                          {{"BM_ExecutePath"}, {"BM_ReadTwiceFloor"}, 1.2}});
+                          {{"BM_ExecutePath"}, {"BM_ReadTwiceFloor"}, 1.2},
+                          {{"BM_ExecutePath"}, {"BM_PlainExecuteWork"}, 0.0}});
 }
