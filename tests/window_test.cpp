@@ -117,8 +117,16 @@ private:
         field->selectAll();
         if (text.isEmpty()) {
             QTest::keyClick(field, Qt::Key_Backspace);
-        } else {
-            QTest::keyClicks(field, text);
+            return;
+        }
+        for (const QChar c : text) {
+            // QtTest spells out ASCII keys only; anything else goes as the key's text.
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(field, c.toLatin1());
+            } else {
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            }
         }
     }
     void ExpectBoxes(const QList<std::pair<QString, QMessageBox::Icon>>& expected) {
@@ -282,6 +290,41 @@ private slots:
         Activate();
         Field(5)->setFocus();
         QCOMPARE(Field(4)->text(), QStringLiteral("0"));
+    }
+
+    void numberFieldTakesOnlyIntegerSpellings_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("afterLeaving");
+        QTest::newRow("digits") << "123"
+                                << "123"
+                                << "123";
+        QTest::newRow("letters dropped") << "1a2b"
+                                         << "12"
+                                         << "12";
+        QTest::newRow("full-width digits dropped") << "１2"
+                                                   << "2"
+                                                   << "2";
+        QTest::newRow("a lone minus while typing") << "-"
+                                                   << "-"
+                                                   << "0";
+        QTest::newRow("minus only in front") << "4-5"
+                                             << "45"
+                                             << "45";
+        QTest::newRow("below the minimum") << "-7"
+                                           << "-7"
+                                           << "0";
+    }
+
+    void numberFieldTakesOnlyIntegerSpellings() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, afterLeaving);
+        TypeInto(Field(1), typed);
+        QCOMPARE(Field(1)->text(), shown);
+        Activate();
+        Field(2)->setFocus();
+        QCOMPARE(Field(1)->text(), afterLeaving);
     }
 
     void selectShowsTheFileValuesAndMakesTheBackup() {

@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <algorithm>
 
 TCSpinEdit::TCSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
@@ -52,9 +51,18 @@ void TCSpinEdit::stepBy(int steps) {
     selectAll();
 }
 
+namespace {
+
+// An optional minus sign, then ASCII digits only (none yet while typing).
+bool SpellsInteger(const QString& input) {
+    const auto digits = input.begin() + (input.startsWith(u'-') ? 1 : 0);
+    return std::all_of(digits, input.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
+
 QValidator::State TCSpinEdit::validate(QString& input, int& /*pos*/) const {
-    static const QRegularExpression integer(QStringLiteral("^-?[0-9]*$"));
-    if (!integer.match(input).hasMatch()) return QValidator::Invalid;
+    if (!SpellsInteger(input)) return QValidator::Invalid;
     bool isInteger = false;
     input.toInt(&isInteger);
     return isInteger ? QValidator::Acceptable : QValidator::Intermediate;
