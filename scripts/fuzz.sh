@@ -14,6 +14,9 @@ cmake --build "$build" --parallel "$(nproc)" --target save_fuzzer make_seed_corp
 "$build/fuzz/make_seed_corpus" "$build/seeds"
 mkdir -p "$build/corpus" "$build/findings"
 cd "$build"
+# The target's temporary save files go to memory where it can: on disk, the
+# file system's journal, not the engine, sets the pace.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 if [ "$jobs" -gt 1 ]; then
     "$build/fuzz/save_fuzzer" -max_total_time="$seconds" -max_len=270000 -jobs="$jobs" \
         -workers="$jobs" -artifact_prefix="$build/findings/" "$build/corpus" "$build/seeds"
