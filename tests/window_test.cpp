@@ -296,24 +296,17 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("afterLeaving");
-        QTest::newRow("digits") << "123"
-                                << "123"
-                                << "123";
-        QTest::newRow("letters dropped") << "1a2b"
-                                         << "12"
-                                         << "12";
-        QTest::newRow("full-width digits dropped") << "１2"
-                                                   << "2"
-                                                   << "2";
-        QTest::newRow("a lone minus while typing") << "-"
-                                                   << "-"
-                                                   << "0";
-        QTest::newRow("minus only in front") << "4-5"
-                                             << "45"
-                                             << "45";
-        QTest::newRow("below the minimum") << "-7"
-                                           << "-7"
-                                           << "0";
+        auto row = [](const char* name, const char* typed, const char* shown,
+                      const char* afterLeaving) {
+            QTest::newRow(name) << QString::fromUtf8(typed) << QString::fromUtf8(shown)
+                                << QString::fromUtf8(afterLeaving);
+        };
+        row("digits", "123", "123", "123");
+        row("letters dropped", "1a2b", "12", "12");
+        row("full-width digits dropped", "１2", "2", "2");
+        row("a lone minus while typing", "-", "-", "0");
+        row("minus only in front", "4-5", "45", "45");
+        row("below the minimum", "-7", "-7", "0");
     }
 
     void numberFieldTakesOnlyIntegerSpellings() {
