@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "save_engine.h"
-#include "save_fixture.h"
+#include "engine/save_engine.h"
+#include "fixture/save_fixture.h"
 
 inline constexpr std::uint8_t AbsentByte = 0xFF;
 

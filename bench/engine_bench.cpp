@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "bench_image.h"
-#include "message_box.h"
-#include "ratio_reporter.h"
-#include "save_engine.h"
-#include "save_file.h"
+#include "bench/bench_image.h"
+#include "engine/message_box.h"
+#include "bench/ratio_reporter.h"
+#include "engine/save_engine.h"
+#include "engine/save_file.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ratio_reporter.h"
+#include "bench/ratio_reporter.h"
 
 extern char** environ;
 

@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "Unit1.h"
-#include "application_setup.h"
+#include "qt_window/Unit1.h"
+#include "qt_window/application_setup.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "marker_scan.h"
+#include "engine/marker_scan.h"
 
 namespace engine::marker_filter {
 

@@ -2,7 +2,7 @@
 // processor has it.
 #include <immintrin.h>
 
-#include "marker_filter.h"
+#include "engine/marker_filter.h"
 
 namespace engine::marker_filter {
 namespace {

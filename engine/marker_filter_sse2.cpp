@@ -1,4 +1,4 @@
-#include "marker_filter.h"
+#include "engine/marker_filter.h"
 
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #include <emmintrin.h>

@@ -1,4 +1,4 @@
-#include "marker_scan.h"
+#include "engine/marker_scan.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "marker_filter.h"
+#include "engine/marker_filter.h"
 
 namespace engine {
 namespace {

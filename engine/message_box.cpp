@@ -1,9 +1,9 @@
-#include "message_box.h"
+#include "engine/message_box.h"
 
 #include <iostream>
 #include <utility>
 
-#include "messages.h"
+#include "engine/messages.h"
 
 namespace engine {
 namespace {

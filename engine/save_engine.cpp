@@ -1,13 +1,13 @@
-#include "save_engine.h"
+#include "engine/save_engine.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "marker_scan.h"
-#include "message_box.h"
-#include "messages.h"
-#include "save_file.h"
+#include "engine/marker_scan.h"
+#include "engine/message_box.h"
+#include "engine/messages.h"
+#include "engine/save_file.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "marker_scan.h"
+#include "engine/marker_scan.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "save_file.h"
+#include "engine/save_file.h"
 
 #include <system_error>
 

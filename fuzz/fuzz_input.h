@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "save_engine.h"
+#include "engine/save_engine.h"
 
 namespace fuzz_input {
 

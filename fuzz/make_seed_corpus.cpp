@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz_input.h"
-#include "save_fixture.h"
+#include "fuzz/fuzz_input.h"
+#include "fixture/save_fixture.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {

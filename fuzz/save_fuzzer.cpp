@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_input.h"
-#include "message_box.h"
-#include "save_engine.h"
-#include "save_fixture.h"
+#include "fuzz/fuzz_input.h"
+#include "engine/message_box.h"
+#include "engine/save_engine.h"
+#include "fixture/save_fixture.h"
 
 namespace {
 

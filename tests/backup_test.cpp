@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "engine_test_support.h"
-#include "save_fixture.h"
+#include "tests/engine_test_support.h"
+#include "fixture/save_fixture.h"
 
 namespace {
 

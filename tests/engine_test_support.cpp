@@ -1,9 +1,9 @@
-#include "engine_test_support.h"
+#include "tests/engine_test_support.h"
 
 #include <atomic>
 #include <random>
 
-#include "save_file.h"
+#include "engine/save_file.h"
 
 namespace testing_support {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "message_box.h"
-#include "save_engine.h"
-#include "save_fixture.h"
+#include "engine/message_box.h"
+#include "engine/save_engine.h"
+#include "fixture/save_fixture.h"
 
 namespace testing_support {
 

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <functional>
 
-#include "engine_test_support.h"
-#include "messages.h"
-#include "save_file.h"
-#include "save_fixture.h"
+#include "tests/engine_test_support.h"
+#include "engine/messages.h"
+#include "engine/save_file.h"
+#include "fixture/save_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "game_folder.h"
+#include "qt_window/game_folder.h"
 
 namespace {
 

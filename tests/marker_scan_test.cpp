@@ -4,10 +4,10 @@
 #include <random>
 #include <vector>
 
-#include "marker_filter.h"
-#include "marker_scan.h"
-#include "save_engine.h"
-#include "save_fixture.h"
+#include "engine/marker_filter.h"
+#include "engine/marker_scan.h"
+#include "engine/save_engine.h"
+#include "fixture/save_fixture.h"
 
 namespace {
 

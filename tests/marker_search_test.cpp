@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine_test_support.h"
-#include "save_fixture.h"
+#include "tests/engine_test_support.h"
+#include "fixture/save_fixture.h"
 
 namespace {
 

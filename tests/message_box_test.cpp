@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "message_box.h"
-#include "messages.h"
+#include "engine/message_box.h"
+#include "engine/messages.h"
 
 namespace {
 

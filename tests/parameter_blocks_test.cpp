@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine_test_support.h"
-#include "messages.h"
-#include "save_fixture.h"
+#include "tests/engine_test_support.h"
+#include "engine/messages.h"
+#include "fixture/save_fixture.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine_test_support.h"
-#include "messages.h"
-#include "save_fixture.h"
+#include "tests/engine_test_support.h"
+#include "engine/messages.h"
+#include "fixture/save_fixture.h"
 
 namespace {
 

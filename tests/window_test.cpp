@@ -16,13 +16,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Unit1.h"
-#include "application_setup.h"
-#include "modal_driver.h"
-#include "save_engine.h"
-#include "save_file.h"
-#include "save_fixture.h"
-#include "tcspinedit.h"
+#include "qt_window/Unit1.h"
+#include "qt_window/application_setup.h"
+#include "tests/modal_driver.h"
+#include "engine/save_engine.h"
+#include "engine/save_file.h"
+#include "fixture/save_fixture.h"
+#include "qt_window/tcspinedit.h"
 
 using engine::ParameterBlock;
 using fixture::SaveFixture;

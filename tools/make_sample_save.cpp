@@ -5,7 +5,7 @@
 #include <iostream>
 #include <string>
 
-#include "save_fixture.h"
+#include "fixture/save_fixture.h"
 
 int main(int argc, char* argv[]) {
     try {

@@ -1,4 +1,4 @@
-#include "message_presenter.h"
+#include "qt_window/message_presenter.h"
 
 #include <QApplication>
 #include <QMessageBox>

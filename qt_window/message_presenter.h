@@ -2,6 +2,6 @@
 // nothing else in the program runs until a box is answered.
 #pragma once
 
-#include "message_box.h"
+#include "engine/message_box.h"
 
 engine::MessageAnswer PresentMessageBox(const engine::Message& message);

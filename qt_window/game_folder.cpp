@@ -1,4 +1,4 @@
-#include "game_folder.h"
+#include "qt_window/game_folder.h"
 
 #include <QDir>
 #include <QFile>

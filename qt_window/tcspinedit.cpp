@@ -1,4 +1,4 @@
-#include "tcspinedit.h"
+#include "qt_window/tcspinedit.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "save_engine.h"
+#include "engine/save_engine.h"
 
 class QFileDialog;
 namespace Ui {

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "qt_window/Unit1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,9 +10,9 @@
 #include <QScreen>
 #include <cstdlib>
 
-#include "game_folder.h"
-#include "message_box.h"
-#include "messages.h"
+#include "qt_window/game_folder.h"
+#include "engine/message_box.h"
+#include "engine/messages.h"
 
 // The generated form names its widget parameter after the form object.
 #if defined(__GNUC__)

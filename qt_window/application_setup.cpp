@@ -1,12 +1,12 @@
-#include "application_setup.h"
+#include "qt_window/application_setup.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "message_box.h"
-#include "message_presenter.h"
-#include "messages.h"
+#include "engine/message_box.h"
+#include "qt_window/message_presenter.h"
+#include "engine/messages.h"
 
 void SetUpApplication(QApplication& application) {
     QApplication::setApplicationName(QString::fromUtf8(engine::messages::Title));

@@ -1,0 +1,57 @@
+// The window's handlers, step by step, over the engine and a FormView. Both
+// platforms' windows call these and do nothing of their own.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "editor/form_view.h"
+
+namespace editor {
+
+// The recommended values of 推奨.
+inline constexpr int RecommendedGold = 65535;
+inline constexpr int RecommendedHp = 999;
+inline constexpr int RecommendedCards = 50;
+inline constexpr int RecommendedExperience = 65535;
+
+inline constexpr int WorkAreaFailedExitStatus = 1;
+
+class FormCommands {
+public:
+    explicit FormCommands(FormView& view) : view_(view) {}
+
+    // TForm1's construction once its controls stand: the game's folder
+    // (read once, here), the work areas, Located := false. False when the
+    // work areas could not be had: the message was shown and what was had is
+    // released; the window then ends the process with WorkAreaFailedExitStatus.
+    bool Construct(std::optional<std::string> gameFolder);
+
+    void Button1Click();  // 選択
+    void Button2Click();  // 推奨
+    void Button3Click();  // 実行
+    void Button4Click();  // 終了
+    void ChangeTCSpinEdit();
+
+    // OnClose. False while a command is running: the close is then refused,
+    // so that the work areas are never released under it.
+    bool CloseApp();
+
+    // A number field's value as a command reads it; an unreadable text
+    // reads as the minimum, which is put back into the field.
+    int ReadField(NumberField field);
+    void SetField(NumberField field, int value);
+
+    const std::optional<std::string>& GameFolder() const { return gameFolder_; }
+
+private:
+    void ClampFields();
+    void ShowGeneral(int level, int experience, int totalNp);
+
+    FormView& view_;
+    std::optional<std::string> gameFolder_;
+    bool running_ = false;
+    bool released_ = false;
+};
+
+}  // namespace editor

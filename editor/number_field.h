@@ -1,0 +1,33 @@
+// The number field's rules, whatever control shows it: an integer in a text,
+// stepped by one, brought into its range when set, stepped or left; a text
+// that is not an integer reads as the minimum and is replaced by it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace editor {
+
+struct NumberRange {
+    int Minimum;
+    int Maximum;
+};
+
+// An optional minus sign and ASCII digits that fit an int; nothing else.
+std::optional<int> IntegerIn(std::string_view text);
+
+// Whether typing may leave this text in the field: an optional leading minus
+// and ASCII digits, possibly none yet.
+bool MayBeTyped(std::string_view text);
+
+// The text that shows `value` brought into range.
+std::string TextOf(int value, NumberRange range);
+
+// The text after stepping by `steps` (an unreadable text steps from the minimum).
+std::string SteppedText(std::string_view text, int steps, NumberRange range);
+
+// The text after leaving the field: its value brought into range.
+std::string LeftText(std::string_view text, NumberRange range);
+
+}  // namespace editor
