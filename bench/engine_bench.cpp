@@ -7,12 +7,17 @@
 #include <fstream>
 
 #include "bench/bench_image.h"
-#include "engine/message_box.h"
 #include "bench/ratio_reporter.h"
+#include "engine/message_box.h"
+#include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
+#include "fixture/scripted_form.h"
 
 namespace {
+
+// Every question is answered OK; the last message tells how a command ended.
+std::string LastMessage;
 
 struct Scratch {
     Scratch() {
@@ -82,16 +87,12 @@ BENCHMARK(BM_ReadAndCopyFloor);
 
 void BM_SelectPath(benchmark::State& state) {
     Scratch scratch;
-    engine::AllocateWorkAreas();
-    for (auto _ : state) {
-        engine::SetSaveFileName(scratch.save);
-        engine::ReadSaveImage();
-        engine::LocateBlocks();
-        engine::LoadParameterBlocks(engine::AllGenerals);
-        engine::MakeBackup();
-    }
+    fixture::ScriptedForm form;
+    form.Commands().Construct(std::nullopt);
+    for (auto _ : state)
+        form.Select(scratch.save);
     if (!engine::State.Located) state.SkipWithError("the bench file was not located");
-    engine::FreeWorkAreas();
+    form.Commands().CloseApp();
 }
 BENCHMARK(BM_SelectPath);
 
@@ -127,35 +128,27 @@ void BM_PlainExecuteWork(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainExecuteWork);
 
+// Select once, take the recommended values, then Execute with OK over and over.
 void BM_ExecutePath(benchmark::State& state) {
     Scratch scratch;
-    engine::AllocateWorkAreas();
-    engine::SetSaveFileName(scratch.save);
-    engine::ReadSaveImage();
-    engine::LocateBlocks();
-    engine::LoadParameterBlocks(engine::AllGenerals);
-    engine::EditRequest request;
-    request.Gold = 65535;
-    request.Hp = 999;
-    request.Cards = 50;
-    request.Experience = 65535;
-    request.GoldTicked = request.HpTicked = request.CardsTicked = request.ExperienceTicked = true;
-    bool written = true;
-    for (auto _ : state) {
-        engine::ApplyEdits(request);
-        written &= engine::WriteParameterBlocks();
-        engine::ReadSaveImage();
-    }
-    if (!written) state.SkipWithError("a write was refused");
-    engine::FreeWorkAreas();
+    fixture::ScriptedForm form;
+    form.Commands().Construct(std::nullopt);
+    form.Select(scratch.save);
+    form.Commands().Button2Click();
+    for (auto _ : state)
+        form.Commands().Button3Click();
+    if (LastMessage != engine::messages::EditDone) state.SkipWithError("a write was refused");
+    form.Commands().CloseApp();
 }
 BENCHMARK(BM_ExecutePath);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::InstallMessagePresenter(
-        [](const engine::Message&) { return engine::MessageAnswer::Ok; });
+    engine::InstallMessagePresenter([](const engine::Message& message) {
+        LastMessage = message.Text;
+        return engine::MessageAnswer::Ok;
+    });
     return RunWithRatios(argc, argv,
                          {{{"BM_LocateBlocks"}, {"BM_MemchrFloor"}, 10.0},
                           {{"BM_PlainFiveSearches"}, {"BM_MemchrFloor"}, 0.0},

@@ -45,24 +45,42 @@ inline constexpr NumberRange NoRange{0, 0};
 
 // In tab order where there is one, then the rest in the order of the table.
 inline constexpr std::array<ControlLayout, 18> Controls{{
-    {"Button1", ControlKind::PushButton, 216, 16, 73, 25, "選択", false, 0, NoRange, ControlFont::Window},
-    {"Button2", ControlKind::PushButton, 216, 48, 73, 25, "推奨", false, 1, NoRange, ControlFont::Window},
-    {"Button3", ControlKind::PushButton, 216, 80, 73, 25, "実行", false, 2, NoRange, ControlFont::Window},
-    {"Button4", ControlKind::PushButton, 216, 112, 73, 25, "終了", false, 3, NoRange, ControlFont::Window},
-    {"CSpinEdit1", ControlKind::NumberField, 112, 16, 73, 21, "", false, 4, WordRange, ControlFont::Window},
-    {"CSpinEdit2", ControlKind::NumberField, 112, 40, 73, 21, "", false, 5, WordRange, ControlFont::Window},
-    {"CSpinEdit3", ControlKind::NumberField, 112, 72, 73, 21, "", false, 6, WordRange, ControlFont::Window},
-    {"CSpinEdit4", ControlKind::NumberField, 112, 104, 73, 21, "", false, 7, GeneralRange, ControlFont::Window},
-    {"CSpinEdit5", ControlKind::NumberField, 112, 128, 73, 21, "", false, 8, WordRange, ControlFont::Window},
-    {"CSpinEdit6", ControlKind::NumberField, 112, 152, 73, 21, "", false, 9, WordRange, ControlFont::Window},
-    {"CSpinEdit7", ControlKind::NumberField, 112, 176, 73, 21, "", false, 10, WordRange, ControlFont::Window},
-    {"CheckBox1", ControlKind::TickBox, 16, 18, 89, 17, "資金（GOLD）", true, std::nullopt, NoRange, ControlFont::TickBox},
-    {"CheckBox2", ControlKind::TickBox, 16, 42, 73, 17, "心臓（HP）", true, std::nullopt, NoRange, ControlFont::TickBox},
-    {"CheckBox3", ControlKind::TickBox, 16, 74, 57, 17, "カード", true, std::nullopt, NoRange, ControlFont::TickBox},
-    {"CheckBox4", ControlKind::TickBox, 16, 130, 57, 17, "レベル", false, std::nullopt, NoRange, ControlFont::TickBox},
-    {"CheckBox5", ControlKind::TickBox, 16, 154, 57, 17, "経験値", true, std::nullopt, NoRange, ControlFont::TickBox},
-    {"CheckBox6", ControlKind::TickBox, 16, 178, 57, 17, "総ＮＰ", false, std::nullopt, NoRange, ControlFont::TickBox},
-    {"Label1", ControlKind::StaticText, 16, 108, 48, 12, "武将選択", false, std::nullopt, NoRange, ControlFont::TickBox},
+    {"Button1", ControlKind::PushButton, 216, 16, 73, 25, "選択", false, 0, NoRange,
+     ControlFont::Window},
+    {"Button2", ControlKind::PushButton, 216, 48, 73, 25, "推奨", false, 1, NoRange,
+     ControlFont::Window},
+    {"Button3", ControlKind::PushButton, 216, 80, 73, 25, "実行", false, 2, NoRange,
+     ControlFont::Window},
+    {"Button4", ControlKind::PushButton, 216, 112, 73, 25, "終了", false, 3, NoRange,
+     ControlFont::Window},
+    {"CSpinEdit1", ControlKind::NumberField, 112, 16, 73, 21, "", false, 4, WordRange,
+     ControlFont::Window},
+    {"CSpinEdit2", ControlKind::NumberField, 112, 40, 73, 21, "", false, 5, WordRange,
+     ControlFont::Window},
+    {"CSpinEdit3", ControlKind::NumberField, 112, 72, 73, 21, "", false, 6, WordRange,
+     ControlFont::Window},
+    {"CSpinEdit4", ControlKind::NumberField, 112, 104, 73, 21, "", false, 7, GeneralRange,
+     ControlFont::Window},
+    {"CSpinEdit5", ControlKind::NumberField, 112, 128, 73, 21, "", false, 8, WordRange,
+     ControlFont::Window},
+    {"CSpinEdit6", ControlKind::NumberField, 112, 152, 73, 21, "", false, 9, WordRange,
+     ControlFont::Window},
+    {"CSpinEdit7", ControlKind::NumberField, 112, 176, 73, 21, "", false, 10, WordRange,
+     ControlFont::Window},
+    {"CheckBox1", ControlKind::TickBox, 16, 18, 89, 17, "資金（GOLD）", true, std::nullopt, NoRange,
+     ControlFont::TickBox},
+    {"CheckBox2", ControlKind::TickBox, 16, 42, 73, 17, "心臓（HP）", true, std::nullopt, NoRange,
+     ControlFont::TickBox},
+    {"CheckBox3", ControlKind::TickBox, 16, 74, 57, 17, "カード", true, std::nullopt, NoRange,
+     ControlFont::TickBox},
+    {"CheckBox4", ControlKind::TickBox, 16, 130, 57, 17, "レベル", false, std::nullopt, NoRange,
+     ControlFont::TickBox},
+    {"CheckBox5", ControlKind::TickBox, 16, 154, 57, 17, "経験値", true, std::nullopt, NoRange,
+     ControlFont::TickBox},
+    {"CheckBox6", ControlKind::TickBox, 16, 178, 57, 17, "総ＮＰ", false, std::nullopt, NoRange,
+     ControlFont::TickBox},
+    {"Label1", ControlKind::StaticText, 16, 108, 48, 12, "武将選択", false, std::nullopt, NoRange,
+     ControlFont::TickBox},
 }};
 
 // The initial text of every number field.
@@ -83,7 +101,7 @@ struct OpenDialogLayout {
     std::string_view FilterPattern;
     std::string_view DefaultExtension;
 };
-inline constexpr OpenDialogLayout OpenDialog1{
-    "セーブファイル選択", "ヌビラカ セーブファイル", "ヌビラカS?.QXD", "QXD"};
+inline constexpr OpenDialogLayout OpenDialog1{"セーブファイル選択", "ヌビラカ セーブファイル",
+                                              "ヌビラカS?.QXD", "QXD"};
 
 }  // namespace editor

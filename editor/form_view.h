@@ -8,7 +8,15 @@
 
 namespace editor {
 
-enum class NumberField { CSpinEdit1, CSpinEdit2, CSpinEdit3, CSpinEdit4, CSpinEdit5, CSpinEdit6, CSpinEdit7 };
+enum class NumberField {
+    CSpinEdit1,
+    CSpinEdit2,
+    CSpinEdit3,
+    CSpinEdit4,
+    CSpinEdit5,
+    CSpinEdit6,
+    CSpinEdit7
+};
 inline constexpr int NumberFieldCount = 7;
 
 enum class TickBox { CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6 };

@@ -11,18 +11,24 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_input.h"
+#include "editor/form_commands.h"
 #include "engine/message_box.h"
+#include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "fixture/save_fixture.h"
+#include "fixture/scripted_form.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
 struct Scratch {
     Scratch() {
-        engine::InstallMessagePresenter(
-            [](const engine::Message&) { return engine::MessageAnswer::Ok; });
-        if (!engine::AllocateWorkAreas()) std::abort();
+        // Every question is answered OK; the last message tells how Execute ended.
+        engine::InstallMessagePresenter([this](const engine::Message& message) {
+            lastMessage = message.Text;
+            return engine::MessageAnswer::Ok;
+        });
+        if (!form.Commands().Construct(std::nullopt)) std::abort();
         const std::filesystem::path folder =
             std::filesystem::temp_directory_path() / ("nubiraka-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
@@ -30,6 +36,8 @@ struct Scratch {
         backup = (folder / "ヌビラカSA.BAK").string();
     }
     std::string save, backup;
+    std::string lastMessage;
+    fixture::ScriptedForm form;
 };
 
 void Breach(const char* what) {
@@ -52,14 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fixture::WriteFileBytes(scratch.save, original);
     std::filesystem::remove(scratch.backup);
 
-    // Select.
-    engine::SetSaveFileName(scratch.save);
-    if (!engine::ReadSaveImage()) Breach("an existing file did not open");
-    engine::LocateBlocks();
-    bool located = engine::State.Located;
+    // Select, with the selector at 0 so that it shows no general.
+    fixture::ScriptedForm& form = scratch.form;
+    form.SetFieldText(editor::NumberField::CSpinEdit4, "0");
+    scratch.lastMessage.clear();
+    form.Select(scratch.save);
+    if (scratch.lastMessage == engine::messages::OpenFailed)
+        Breach("an existing file did not open");
+    const bool located = engine::State.Located;
     if (located) {
-        if (!engine::LoadParameterBlocks(engine::AllGenerals)) Breach("load failed");
-        engine::MakeBackup();
         if (fixture::ReadFileBytes(scratch.backup) != original) Breach("backup differs");
     } else if (std::filesystem::exists(scratch.backup)) {
         Breach("backup of a file not located");
@@ -100,19 +109,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (request.TotalNpTicked) put(ParameterBlock::NpTable, entry, request.TotalNp);
         }
 
-        engine::ApplyEdits(request);
         for (auto block : fixture::AllBlocks) {
             const std::vector<std::uint8_t>& bytes = blocks[engine::Index(block)];
-            if (BlockBytes(block) != bytes) Breach("the edits changed other bytes");
             std::copy(bytes.begin(), bytes.end(),
                       expected.begin() + engine::State.BlockOffset[engine::Index(block)]);
         }
     }
 
-    // Execute, or its refusal when nothing was located.
-    const bool written = engine::WriteParameterBlocks();
+    // The request typed into the form, then Execute, or its refusal when nothing was located.
+    using editor::NumberField;
+    using editor::TickBox;
+    form.SetFieldText(NumberField::CSpinEdit4, std::to_string(request.General));
+    const std::pair<NumberField, engine::Word16> values[] = {
+        {NumberField::CSpinEdit1, request.Gold},       {NumberField::CSpinEdit2, request.Hp},
+        {NumberField::CSpinEdit3, request.Cards},      {NumberField::CSpinEdit5, request.Level},
+        {NumberField::CSpinEdit6, request.Experience}, {NumberField::CSpinEdit7, request.TotalNp}};
+    for (const auto& [field, value] : values)
+        form.SetFieldText(field, std::to_string(value));
+    const std::pair<TickBox, bool> ticks[] = {{TickBox::CheckBox1, request.GoldTicked},
+                                              {TickBox::CheckBox2, request.HpTicked},
+                                              {TickBox::CheckBox3, request.CardsTicked},
+                                              {TickBox::CheckBox4, request.LevelTicked},
+                                              {TickBox::CheckBox5, request.ExperienceTicked},
+                                              {TickBox::CheckBox6, request.TotalNpTicked}};
+    for (const auto& [box, ticked] : ticks)
+        form.SetTick(box, ticked);
+    form.Commands().Button3Click();
+    const bool written = scratch.lastMessage == engine::messages::EditDone;
     if (written != located) Breach(located ? "write refused" : "write into a file not located");
-    if (written) engine::ReadSaveImage();
+    if (located) {
+        for (auto block : fixture::AllBlocks) {
+            const auto offset = engine::State.BlockOffset[engine::Index(block)];
+            if (BlockBytes(block) !=
+                std::vector<std::uint8_t>(expected.begin() + offset,
+                                          expected.begin() + offset + engine::BlockLength(block))) {
+                Breach("the edits changed other bytes");
+            }
+        }
+    }
 
     const std::vector<std::uint8_t> after = fixture::ReadFileBytes(scratch.save);
     if (after.size() != original.size()) Breach("length changed");

@@ -7,14 +7,17 @@
 #include <memory>
 #include <optional>
 
-#include "engine/save_engine.h"
+#include "editor/form_commands.h"
+#include "editor/form_view.h"
 
 class QFileDialog;
 namespace Ui {
 class TForm1;
 }
 
-class TForm1 : public QWidget {
+class TCSpinEdit;
+
+class TForm1 : public QWidget, public editor::FormView {
     Q_OBJECT
 
 public:
@@ -33,21 +36,26 @@ public slots:
     void Button4Click();  // 終了: close
     void ChangeTCSpinEdit();
 
+    // editor::FormView
+    std::string FieldText(editor::NumberField field) override;
+    void SetFieldText(editor::NumberField field, const std::string& text) override;
+    bool Ticked(editor::TickBox box) override;
+    void SetCaption(const std::string& caption) override;
+    std::optional<std::string> ShowOpenDialog(const editor::OpenDialogRequest& request) override;
+    void Close() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void CloseApp();
-    void SetUpOpenDialog();
+    void SetUpOpenDialog(const std::optional<std::string>& initialDir);
     void SetUpWindowFont();
     void SetUpTickBoxFont();
-    void ClampFields();
-    void ShowGeneral(const engine::GeneralParameters& general);
-    engine::EditRequest ReadEditRequest();
+    TCSpinEdit* Field(editor::NumberField field) const;
 
     std::unique_ptr<Ui::TForm1> ui;
-    std::optional<QString> gameFolder_;
+    editor::FormCommands commands_{*this};
     bool centred_ = false;
 };
 

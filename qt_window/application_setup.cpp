@@ -5,8 +5,8 @@
 #include <QTranslator>
 
 #include "engine/message_box.h"
-#include "qt_window/message_presenter.h"
 #include "engine/messages.h"
+#include "qt_window/message_presenter.h"
 
 void SetUpApplication(QApplication& application) {
     QApplication::setApplicationName(QString::fromUtf8(engine::messages::Title));

@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <exception>
 
+#include "engine/message_box.h"
 #include "qt_window/Unit1.h"
 #include "qt_window/application_setup.h"
-#include "engine/message_box.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

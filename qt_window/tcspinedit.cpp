@@ -4,41 +4,23 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "editor/form_layout.h"
+
 TCSpinEdit::TCSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
-    lineEdit()->setText(QString::number(minimum_));
+    lineEdit()->setText(QString::fromUtf8(editor::InitialFieldText.data(),
+                                          static_cast<qsizetype>(editor::InitialFieldText.size())));
     connect(lineEdit(), &QLineEdit::textChanged, this, &TCSpinEdit::Change);
-    connect(this, &QAbstractSpinBox::editingFinished, this, &TCSpinEdit::Clamp);
+    connect(this, &QAbstractSpinBox::editingFinished, this, &TCSpinEdit::Leave);
 }
 
 void TCSpinEdit::setMinimum(int minimum) {
-    minimum_ = minimum;
-    maximum_ = std::max(maximum_, minimum_);
+    range_.Minimum = minimum;
+    range_.Maximum = std::max(range_.Maximum, minimum);
 }
 
 void TCSpinEdit::setMaximum(int maximum) {
-    maximum_ = maximum;
-    minimum_ = std::min(minimum_, maximum_);
-}
-
-std::optional<int> TCSpinEdit::TextValue() const {
-    bool isInteger = false;
-    const int value = text().toInt(&isInteger);
-    if (!isInteger) return std::nullopt;
-    return value;
-}
-
-int TCSpinEdit::Value() {
-    if (const std::optional<int> value = TextValue()) return *value;
-    SetText(QString::number(minimum_));
-    return minimum_;
-}
-
-void TCSpinEdit::SetValue(int value) {
-    SetText(QString::number(std::clamp(value, minimum_, maximum_)));
-}
-
-void TCSpinEdit::Clamp() {
-    SetValue(Value());
+    range_.Maximum = maximum;
+    range_.Minimum = std::min(range_.Minimum, maximum);
 }
 
 void TCSpinEdit::SetText(const QString& text) {
@@ -46,33 +28,30 @@ void TCSpinEdit::SetText(const QString& text) {
     lineEdit()->setText(text);
 }
 
+void TCSpinEdit::SetValue(int value) {
+    SetText(QString::fromStdString(editor::TextOf(value, range_)));
+}
+
+void TCSpinEdit::Leave() {
+    SetText(QString::fromStdString(editor::LeftText(text().toStdString(), range_)));
+}
+
 void TCSpinEdit::stepBy(int steps) {
-    SetValue(Value() + steps);
+    SetText(QString::fromStdString(editor::SteppedText(text().toStdString(), steps, range_)));
     selectAll();
 }
 
-namespace {
-
-// An optional minus sign, then ASCII digits only (none yet while typing).
-bool SpellsInteger(const QString& input) {
-    const auto digits = input.begin() + (input.startsWith(u'-') ? 1 : 0);
-    return std::all_of(digits, input.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-}  // namespace
-
 QValidator::State TCSpinEdit::validate(QString& input, int& /*pos*/) const {
-    if (!SpellsInteger(input)) return QValidator::Invalid;
-    bool isInteger = false;
-    input.toInt(&isInteger);
-    return isInteger ? QValidator::Acceptable : QValidator::Intermediate;
+    const std::string text = input.toStdString();
+    if (!editor::MayBeTyped(text)) return QValidator::Invalid;
+    return editor::IntegerIn(text) ? QValidator::Acceptable : QValidator::Intermediate;
 }
 
 QAbstractSpinBox::StepEnabled TCSpinEdit::stepEnabled() const {
-    const int value = TextValue().value_or(minimum_);
+    const int value = editor::IntegerIn(text().toStdString()).value_or(range_.Minimum);
     StepEnabled enabled = StepNone;
-    if (value < maximum_) enabled |= StepUpEnabled;
-    if (value > minimum_) enabled |= StepDownEnabled;
+    if (value < range_.Maximum) enabled |= StepUpEnabled;
+    if (value > range_.Minimum) enabled |= StepDownEnabled;
     return enabled;
 }
 

@@ -1,11 +1,11 @@
-// The number field: an integer in a text with up and down arrows. Setting,
-// stepping and leaving it bring its value into range; reading a text that is
-// not an integer gives the minimum and puts it into the text; every change of
-// the text raises Change, and setting the text it already shows raises nothing.
+// The number field on Qt: a line edit with up and down arrows whose rules
+// (stepping, clamping, what typing keeps) are the shared ones. Every change
+// of the text raises Change; setting the text it already shows raises nothing.
 #pragma once
 
 #include <QAbstractSpinBox>
-#include <optional>
+
+#include "editor/number_field.h"
 
 class TCSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
@@ -15,15 +15,15 @@ class TCSpinEdit : public QAbstractSpinBox {
 public:
     explicit TCSpinEdit(QWidget* parent = nullptr);
 
-    int minimum() const { return minimum_; }
-    int maximum() const { return maximum_; }
+    int minimum() const { return range_.Minimum; }
+    int maximum() const { return range_.Maximum; }
     void setMinimum(int minimum);
     void setMaximum(int maximum);
 
-    int Value();
+    // Sets the text; nothing happens when it already shows it.
+    void SetText(const QString& text);
+    // Sets the value brought into range.
     void SetValue(int value);
-    // What leaving the field does: the value brought into range.
-    void Clamp();
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
@@ -36,9 +36,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    std::optional<int> TextValue() const;
-    void SetText(const QString& text);
+    void Leave();
 
-    int minimum_ = 0;
-    int maximum_ = 99;
+    editor::NumberRange range_{0, 99};
 };

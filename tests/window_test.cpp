@@ -14,15 +14,17 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
-#include "qt_window/Unit1.h"
-#include "qt_window/application_setup.h"
-#include "tests/modal_driver.h"
+#include "editor/form_layout.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
 #include "fixture/save_fixture.h"
+#include "qt_window/Unit1.h"
+#include "qt_window/application_setup.h"
 #include "qt_window/tcspinedit.h"
+#include "tests/modal_driver.h"
 
 using engine::ParameterBlock;
 using fixture::SaveFixture;
@@ -33,6 +35,10 @@ const QString Title = QStringLiteral("ヌビラカ Editor");
 
 std::string Utf8(const QString& text) {
     return text.toStdString();
+}
+
+QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 std::size_t StandardStart(ParameterBlock block) {
@@ -59,6 +65,16 @@ struct CountingAllocator {
         allocations = releases = 0;
         engine::InstallWorkAreaAllocator({&Allocate, &Release});
     }
+};
+
+// The real form, with a hook where Select reads the selector before the block read.
+class FormLosingItsFile : public TForm1 {
+public:
+    std::string FieldText(editor::NumberField field) override {
+        if (field == editor::NumberField::CSpinEdit4 && onSelectorRead) onSelectorRead();
+        return TForm1::FieldText(field);
+    }
+    std::function<void()> onSelectorRead;
 };
 
 }  // namespace
@@ -162,72 +178,50 @@ private slots:
         engine::InstallDefaultWorkAreaAllocator();
     }
 
+    // The Designer form against the layout table, which the Windows window is built from.
     void layout_data() {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QRect>("geometry");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("family");
-        QTest::addColumn<int>("checked");  // -1: not a tick box
-        QTest::addColumn<int>("maximum");  // -1: not a number field
-        const QString window = QStringLiteral("ＭＳ Ｐゴシック");
-        const QString ticks = QStringLiteral("ＭＳ ゴシック");
-        auto row = [](const char* name, const char* kind, QRect geometry, const QString& text,
-                      const QString& family, int checked, int maximum) {
-            QTest::newRow(name) << QString::fromLatin1(kind) << geometry << text << family
-                                << checked << maximum;
-        };
-        row("Button1", "QPushButton", {216, 16, 73, 25}, "選択", window, -1, -1);
-        row("Button2", "QPushButton", {216, 48, 73, 25}, "推奨", window, -1, -1);
-        row("Button3", "QPushButton", {216, 80, 73, 25}, "実行", window, -1, -1);
-        row("Button4", "QPushButton", {216, 112, 73, 25}, "終了", window, -1, -1);
-        row("CSpinEdit1", "TCSpinEdit", {112, 16, 73, 21}, "0", window, -1, 65535);
-        row("CSpinEdit2", "TCSpinEdit", {112, 40, 73, 21}, "0", window, -1, 65535);
-        row("CSpinEdit3", "TCSpinEdit", {112, 72, 73, 21}, "0", window, -1, 65535);
-        row("CSpinEdit4", "TCSpinEdit", {112, 104, 73, 21}, "0", window, -1, 21);
-        row("CSpinEdit5", "TCSpinEdit", {112, 128, 73, 21}, "0", window, -1, 65535);
-        row("CSpinEdit6", "TCSpinEdit", {112, 152, 73, 21}, "0", window, -1, 65535);
-        row("CSpinEdit7", "TCSpinEdit", {112, 176, 73, 21}, "0", window, -1, 65535);
-        row("CheckBox1", "QCheckBox", {16, 18, 89, 17}, "資金（GOLD）", ticks, 1, -1);
-        row("CheckBox2", "QCheckBox", {16, 42, 73, 17}, "心臓（HP）", ticks, 1, -1);
-        row("CheckBox3", "QCheckBox", {16, 74, 57, 17}, "カード", ticks, 1, -1);
-        row("CheckBox4", "QCheckBox", {16, 130, 57, 17}, "レベル", ticks, 0, -1);
-        row("CheckBox5", "QCheckBox", {16, 154, 57, 17}, "経験値", ticks, 1, -1);
-        row("CheckBox6", "QCheckBox", {16, 178, 57, 17}, "総ＮＰ", ticks, 0, -1);
-        row("Label1", "QLabel", {16, 108, 48, 12}, "武将選択", ticks, -1, -1);
+        QTest::addColumn<int>("index");
+        for (std::size_t i = 0; i < editor::Controls.size(); ++i) {
+            const std::string name(editor::Controls[i].Name);
+            QTest::newRow(name.c_str()) << static_cast<int>(i);
+        }
     }
 
     void layout() {
-        QFETCH(QString, kind);
-        QFETCH(QRect, geometry);
-        QFETCH(QString, text);
-        QFETCH(QString, family);
-        QFETCH(int, checked);
-        QFETCH(int, maximum);
-        auto* widget = Find<QWidget>(QString::fromLatin1(QTest::currentDataTag()));
-        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), kind);
-        QCOMPARE(widget->geometry(), geometry);
+        QFETCH(int, index);
+        const editor::ControlLayout& control = editor::Controls[static_cast<std::size_t>(index)];
+        auto* widget = Find<QWidget>(Text(control.Name));
+        const char* kinds[] = {"QPushButton", "TCSpinEdit", "QCheckBox", "QLabel"};
+        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()),
+                 QString::fromLatin1(kinds[static_cast<int>(control.Kind)]));
+        QCOMPARE(widget->geometry(),
+                 QRect(control.Left, control.Top, control.Width, control.Height));
+        const QString family = Text(control.Font == editor::ControlFont::Window
+                                        ? editor::FormLayout.WindowFontFamily
+                                        : editor::FormLayout.TickBoxFontFamily);
         QVERIFY2(widget->font().families().contains(family),
                  qPrintable(widget->font().families().join(u',')));
-        QCOMPARE(widget->font().pixelSize(), 12);
+        QCOMPARE(widget->font().pixelSize(), -editor::FormLayout.FontHeight);
         // Without the Windows fonts, their IPA stand-ins draw the Japanese texts.
-        const QString standIn = family == QStringLiteral("ＭＳ Ｐゴシック")
+        const QString standIn = control.Font == editor::ControlFont::Window
                                     ? QStringLiteral("IPAPGothic")
                                     : QStringLiteral("IPAGothic");
         QCOMPARE(QFontInfo(widget->font()).family(), standIn);
+        QCOMPARE(bool(widget->focusPolicy() & Qt::TabFocus), control.TabOrder.has_value());
         if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            QCOMPARE(button->text(), text);
+            QCOMPARE(button->text(), Text(control.Text));
             QVERIFY(!button->isDefault() && !button->autoDefault());
         }
-        if (auto* label = qobject_cast<QLabel*>(widget)) QCOMPARE(label->text(), text);
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            QCOMPARE(label->text(), Text(control.Text));
         if (auto* tick = qobject_cast<QCheckBox*>(widget)) {
-            QCOMPARE(tick->text(), text);
-            QCOMPARE(int(tick->isChecked()), checked);
-            QVERIFY(!(tick->focusPolicy() & Qt::TabFocus));
+            QCOMPARE(tick->text(), Text(control.Text));
+            QCOMPARE(tick->isChecked(), control.Ticked);
         }
         if (auto* field = qobject_cast<TCSpinEdit*>(widget)) {
-            QCOMPARE(field->text(), text);
-            QCOMPARE(field->minimum(), 0);
-            QCOMPARE(field->maximum(), maximum);
+            QCOMPARE(field->text(), Text(editor::InitialFieldText));
+            QCOMPARE(field->minimum(), control.Range.Minimum);
+            QCOMPARE(field->maximum(), control.Range.Maximum);
         }
     }
 
@@ -447,6 +441,47 @@ private slots:
         QCOMPARE(Bytes(path), expected.Bytes());
         QCOMPARE(FieldTexts().mid(0, 3), QStringList({"65535", "999", "50"}));
         QCOMPARE(Field(6)->text(), QStringLiteral("65535"));
+    }
+
+    void twoExecutesInARowBothWrite() {
+        const QString path = WriteFile(QStringLiteral("ヌビラカSA.QXD"), SaveFixture::Standard());
+        Select(path);
+        for (const int gold : {111, 222}) {
+            Field(1)->SetValue(gold);
+            driver->Answer(QMessageBox::Ok);
+            driver->Answer(QMessageBox::Ok);
+            Click("Button3");
+            QCOMPARE(driver->boxes.last().text, QStringLiteral("パラメータを改造しました。"));
+            QCOMPARE(
+                engine::ReadWord16(Bytes(path).data() + StandardStart(ParameterBlock::StatusBlock)),
+                gold);
+        }
+    }
+
+    // The file is gone for the block read and back when its message is answered:
+    // only the Located test keeps Select from backing it up.
+    void aBlockReadThatCannotOpenTheFileLeavesNoBackup() {
+        const QString path = WriteFile(QStringLiteral("ヌビラカSA.QXD"), SaveFixture::Standard());
+        const QString away = PathOf(QStringLiteral("away"));
+        form->close();
+        auto hooked = std::make_unique<FormLosingItsFile>();
+        hooked->onSelectorRead = [&] {
+            if (engine::State.Located) QFile::rename(path, away);
+        };
+        form = std::move(hooked);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        driver->ChooseFile(path);
+        driver->Inspect([&](QWidget* modal) {
+            QFile::rename(away, path);
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->text(), QStringLiteral("ファイルのオープンに失敗しました。"));
+            box->accept();
+        });
+        Click("Button1");
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!QFile::exists(PathOf(QStringLiteral("ヌビラカSA.BAK"))));
     }
 
     void aFieldStillBeingEditedIsClampedBeforeExecuteReadsIt() {

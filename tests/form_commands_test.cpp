@@ -1,0 +1,305 @@
+// The window's commands as both windows run them, on a form without a window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "editor/form_commands.h"
+#include "editor/form_layout.h"
+#include "engine/messages.h"
+#include "engine/save_file.h"
+#include "fixture/save_fixture.h"
+#include "fixture/scripted_form.h"
+#include "tests/engine_test_support.h"
+
+namespace {
+
+using editor::NumberField;
+using editor::TickBox;
+using engine::MessageIcon;
+using engine::ParameterBlock;
+using fixture::SaveFixture;
+using testing_support::MessageRecorder;
+using testing_support::TempDir;
+
+std::size_t StandardStart(ParameterBlock block) {
+    return SaveFixture::BlockStart(block, SaveFixture::StandardMarkerAt[engine::Index(block)]);
+}
+
+// Counts the releases of the work areas; fails the k-th allocation when asked.
+struct CountingAllocator {
+    static inline int failAt = 0;
+    static inline int allocations = 0;
+    static inline int releases = 0;
+    static void* Allocate(std::size_t bytes) {
+        if (++allocations == failAt) return nullptr;
+        return std::malloc(bytes);
+    }
+    static void Release(void* area) {
+        ++releases;
+        std::free(area);
+    }
+    static void Install(int k = 0) {
+        failAt = k;
+        allocations = releases = 0;
+        engine::InstallWorkAreaAllocator({&Allocate, &Release});
+    }
+};
+
+// A form whose selector is read at the moment Select reads the blocks: a
+// test can make the file vanish between the image read and the block read.
+class FormWithHook : public fixture::ScriptedForm {
+public:
+    std::string FieldText(NumberField field) override {
+        if (field == NumberField::CSpinEdit4 && onSelectorRead) onSelectorRead();
+        return ScriptedForm::FieldText(field);
+    }
+    std::function<void()> onSelectorRead;
+};
+
+class FormCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::ResetEngineState();
+        CountingAllocator::Install();
+        ASSERT_TRUE(form.Commands().Construct(std::nullopt));
+        save = dir.File("ヌビラカSA.QXD");
+        backup = dir.File("ヌビラカSA.BAK");
+    }
+    void TearDown() override {
+        form.Commands().CloseApp();
+        engine::InstallDefaultWorkAreaAllocator();
+        testing_support::ResetEngineState();
+    }
+
+    std::vector<std::string> Fields() {
+        std::vector<std::string> texts;
+        for (int i = 0; i < editor::NumberFieldCount; ++i) {
+            texts.push_back(form.FieldText(static_cast<NumberField>(i)));
+        }
+        return texts;
+    }
+    void ExpectMessages(const std::vector<std::pair<std::string, MessageIcon>>& expected) {
+        ASSERT_EQ(recorder.Messages().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(recorder.Messages()[i].Title, "ヌビラカ Editor");
+            EXPECT_EQ(recorder.Messages()[i].Text, expected[i].first);
+            EXPECT_EQ(recorder.Messages()[i].Icon, expected[i].second);
+        }
+    }
+    static bool Exists(const std::string& path) {
+        return std::filesystem::exists(engine::PathFromUtf8(path));
+    }
+
+    TempDir dir;
+    MessageRecorder recorder;
+    FormWithHook form;
+    std::string save, backup;
+};
+
+TEST_F(FormCommandsTest, SelectShowsTheValuesSetsTheCaptionAndMakesTheBackup) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    ExpectMessages({});
+    EXPECT_EQ(form.LastDialog().FileName, "");
+    EXPECT_EQ(form.Caption(), "ヌビラカ Editor - ヌビラカSA.QXD");
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"1234", "345", "0", "0", "0", "0", "0"}));
+    EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
+
+    // The selector shows a general from the buffers; 0 and numbers still being typed show nothing.
+    form.Type(NumberField::CSpinEdit4, "7");
+    EXPECT_EQ(Fields()[4], "7");
+    EXPECT_EQ(Fields()[5], "707");
+    form.Type(NumberField::CSpinEdit4, "0");
+    form.Type(NumberField::CSpinEdit4, "30");
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"1234", "345", "0", "30", "7", "707", "1007"}));
+    // Emptied while a file is located: 0 at once.
+    form.Type(NumberField::CSpinEdit4, "");
+    EXPECT_EQ(Fields()[3], "0");
+
+    // The next Select starts with the file's name; cancelling it changes nothing.
+    form.Commands().Button1Click();
+    EXPECT_EQ(form.DialogCount(), 2);
+    EXPECT_EQ(form.LastDialog().FileName, save);
+    EXPECT_EQ(form.Caption(), "ヌビラカ Editor - ヌビラカSA.QXD");
+}
+
+TEST_F(FormCommandsTest, TheDialogStartsInTheGameFolder) {
+    fixture::ScriptedForm other;
+    testing_support::ResetEngineState();
+    ASSERT_TRUE(other.Commands().Construct(std::string("/games/ヌビラカ")));
+    other.Commands().Button1Click();
+    EXPECT_EQ(other.DialogCount(), 1);
+    EXPECT_EQ(other.LastDialog().InitialDir, std::optional<std::string>("/games/ヌビラカ"));
+    other.Commands().CloseApp();
+}
+
+TEST_F(FormCommandsTest, SelectWithAGeneralChosenShowsThatGeneral) {
+    form.Type(NumberField::CSpinEdit4, "5");  // nothing located: no field changes
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"0", "0", "0", "5", "0", "0", "0"}));
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"1234", "345", "0", "5", "5", "507", "1005"}));
+}
+
+TEST_F(FormCommandsTest, RecommendThenExecuteWritesTheTickedValuesTwiceInARow) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    form.Commands().Button2Click();
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"65535", "999", "50", "0", "0", "65535", "0"}));
+    form.Commands().Button3Click();
+    ExpectMessages({{engine::messages::ConfirmEdit, MessageIcon::Question},
+                    {engine::messages::EditDone, MessageIcon::Information}});
+    EXPECT_EQ(recorder.Messages()[0].Buttons, engine::MessageButtons::OkCancel);
+
+    std::vector<std::uint8_t> expected = SaveFixture::Standard().Bytes();
+    auto put = [&expected](ParameterBlock block, std::size_t at, engine::Word16 value) {
+        engine::WriteWord16(expected.data() + StandardStart(block) + at, value);
+    };
+    put(ParameterBlock::StatusBlock, engine::GoldPosition, 65535);
+    put(ParameterBlock::StatusBlock, engine::HpFirstPosition, 999);
+    put(ParameterBlock::StatusBlock, engine::HpSecondPosition, 999);
+    for (std::size_t card = 0; card < engine::CardCount; ++card) {
+        put(ParameterBlock::CardTable, 2 * card, 50);
+    }
+    for (std::size_t k = 0; k < engine::GeneralCount; ++k) {
+        put(ParameterBlock::ExperienceTable, 2 * k, 65535);
+    }
+    EXPECT_EQ(fixture::ReadFileBytes(save), expected);
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"65535", "999", "50", "0", "0", "65535", "0"}));
+
+    // A second Execute right after the first: the file is what this editor left there.
+    recorder.Clear();
+    form.SetFieldText(NumberField::CSpinEdit1, "77");
+    form.Commands().Button3Click();
+    ExpectMessages({{engine::messages::ConfirmEdit, MessageIcon::Question},
+                    {engine::messages::EditDone, MessageIcon::Information}});
+    put(ParameterBlock::StatusBlock, engine::GoldPosition, 77);
+    EXPECT_EQ(fixture::ReadFileBytes(save), expected);
+}
+
+TEST_F(FormCommandsTest, FieldsAreClampedBeforeACommandReadsThem) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    form.Type(NumberField::CSpinEdit1, "70000");
+    form.Type(NumberField::CSpinEdit4, "30");
+    form.Commands().Button3Click();
+    EXPECT_EQ(Fields()[0], "65535");
+    EXPECT_EQ(Fields()[3], "21");
+    const std::vector<std::uint8_t> after = fixture::ReadFileBytes(save);
+    EXPECT_EQ(engine::ReadWord16(after.data() + StandardStart(ParameterBlock::StatusBlock)), 65535);
+}
+
+TEST_F(FormCommandsTest, CancellingTheConfirmationWritesNothing) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    form.Commands().Button2Click();
+    recorder.Answer(engine::MessageAnswer::Cancel);
+    form.Commands().Button3Click();
+    ExpectMessages({{engine::messages::ConfirmEdit, MessageIcon::Question}});
+    EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
+    EXPECT_EQ(engine::ReadWord16(engine::State.Buffer(ParameterBlock::StatusBlock)),
+              fixture::KnownGold);
+}
+
+TEST_F(FormCommandsTest, ExecuteWithoutALocatedFileSaysWhy) {
+    form.Commands().Button3Click();
+    ExpectMessages({{engine::messages::NoFileSelected, MessageIcon::Exclamation}});
+
+    recorder.Clear();
+    SaveFixture(600).WriteTo(save);  // no markers
+    form.Select(save);
+    form.Commands().Button3Click();
+    ExpectMessages({{engine::messages::SearchFailed, MessageIcon::Error},
+                    {engine::messages::NotLocated, MessageIcon::Exclamation}});
+    EXPECT_FALSE(Exists(backup));
+    EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture(600).Bytes());
+}
+
+TEST_F(FormCommandsTest, AFailedOpenChangesTheCaptionAndKeepsTheValues) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    recorder.Clear();
+    form.Select(dir.File("ヌビラカSC.QXD"));  // a typed name that does not exist
+    ExpectMessages({{engine::messages::OpenFailed, MessageIcon::Error}});
+    EXPECT_EQ(form.Caption(), "ヌビラカ Editor - ヌビラカSC.QXD");
+    EXPECT_EQ(Fields()[0], "1234");
+    EXPECT_FALSE(Exists(dir.File("ヌビラカSC.QXD")));
+
+    // The blocks of the first file are never written into another.
+    recorder.Clear();
+    form.Commands().Button3Click();
+    ExpectMessages({{engine::messages::NotLocated, MessageIcon::Exclamation}});
+}
+
+TEST_F(FormCommandsTest, ABlockReadThatCannotOpenTheFileLeavesNoBackup) {
+    SaveFixture::Standard().WriteTo(save);
+    const std::filesystem::path file = engine::PathFromUtf8(save);
+    const std::filesystem::path away = engine::PathFromUtf8(dir.File("away"));
+    // The file is gone for the block read and back by the time its message is answered,
+    // so only the Located test keeps Select from backing it up.
+    form.onSelectorRead = [&] {
+        if (engine::State.Located) std::filesystem::rename(file, away);
+    };
+    std::vector<std::string> shown;
+    engine::InstallMessagePresenter([&](const engine::Message& message) {
+        shown.push_back(message.Text);
+        if (std::filesystem::exists(away)) std::filesystem::rename(away, file);
+        return engine::MessageAnswer::Ok;
+    });
+    form.Select(save);
+    engine::InstallMessagePresenter(nullptr);
+    EXPECT_EQ(shown, std::vector<std::string>{engine::messages::OpenFailed});
+    EXPECT_FALSE(Exists(backup));
+    EXPECT_EQ(Fields()[0], "0");
+}
+
+TEST_F(FormCommandsTest, NoCommandRunsInsideAnother) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    bool closedInside = true;
+    engine::InstallMessagePresenter([&](const engine::Message& message) {
+        if (message.Buttons == engine::MessageButtons::OkCancel) {
+            form.ChooseNext(save);
+            form.Commands().Button1Click();  // ignored: Execute is running
+            closedInside = form.Commands().CloseApp();
+        }
+        return engine::MessageAnswer::Ok;
+    });
+    const int releasesBefore = CountingAllocator::releases;
+    form.Commands().Button3Click();
+    EXPECT_FALSE(closedInside);
+    EXPECT_EQ(CountingAllocator::releases, releasesBefore);
+    EXPECT_EQ(form.DialogCount(), 1);
+    engine::InstallMessagePresenter(nullptr);
+}
+
+TEST_F(FormCommandsTest, ClosingReleasesTheWorkAreasOnce) {
+    form.Commands().Button4Click();
+    EXPECT_EQ(form.CloseRequests(), 1);
+    EXPECT_EQ(CountingAllocator::releases, 6);
+    EXPECT_TRUE(form.Commands().CloseApp());
+    EXPECT_EQ(CountingAllocator::releases, 6);
+}
+
+TEST(FormConstruction, WithoutWorkAreasItSaysSoAndReleasesWhatItHad) {
+    MessageRecorder recorder;
+    for (int failing = 1; failing <= 6; ++failing) {
+        SCOPED_TRACE(failing);
+        recorder.Clear();
+        testing_support::ResetEngineState();
+        CountingAllocator::Install(failing);
+        fixture::ScriptedForm form;
+        EXPECT_FALSE(form.Commands().Construct(std::nullopt));
+        testing_support::ExpectOnlyMessage(recorder, engine::messages::WorkAreaFailed,
+                                           MessageIcon::Error);
+        EXPECT_EQ(CountingAllocator::releases, failing - 1);
+        EXPECT_TRUE(form.Commands().CloseApp());
+        EXPECT_EQ(CountingAllocator::releases, failing - 1);
+    }
+    engine::InstallDefaultWorkAreaAllocator();
+    testing_support::ResetEngineState();
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The number field's rules, shared by both windows.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "editor/number_field.h"
+
+namespace {
+
+using editor::NumberRange;
+
+constexpr NumberRange Selector{0, 21};
+
+TEST(NumberField, ReadsOnlyPlainIntegers) {
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"21", 21},
+        {"-7", -7},
+        {"007", 7},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+3", std::nullopt},
+        {" 3", std::nullopt},
+        {"3 ", std::nullopt},
+        {"1a", std::nullopt},
+        {"１2", std::nullopt},
+        {"4-5", std::nullopt},
+        {"99999999999", std::nullopt},  // does not fit
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(editor::IntegerIn(c.text), c.value) << c.text;
+}
+
+TEST(NumberField, TypingKeepsAMinusInFrontAndAsciiDigits) {
+    for (const char* kept : {"", "-", "12", "-12", "0"})
+        EXPECT_TRUE(editor::MayBeTyped(kept)) << kept;
+    for (const char* dropped : {"1a", "４", "4-", "--1", "+1", " 1"}) {
+        EXPECT_FALSE(editor::MayBeTyped(dropped)) << dropped;
+    }
+}
+
+TEST(NumberField, SettingSteppingAndLeavingBringTheValueIntoRange) {
+    EXPECT_EQ(editor::TextOf(30, Selector), "21");
+    EXPECT_EQ(editor::TextOf(-5, Selector), "0");
+    EXPECT_EQ(editor::TextOf(7, Selector), "7");
+
+    EXPECT_EQ(editor::SteppedText("20", 1, Selector), "21");
+    EXPECT_EQ(editor::SteppedText("21", 1, Selector), "21");
+    EXPECT_EQ(editor::SteppedText("0", -1, Selector), "0");
+    EXPECT_EQ(editor::SteppedText("30", -1, Selector), "21");  // from out of range, into it
+    EXPECT_EQ(editor::SteppedText("", 1, Selector), "1");      // unreadable: from the minimum
+    EXPECT_EQ(editor::SteppedText(std::to_string(INT_MAX), 1, {0, INT_MAX}),
+              std::to_string(INT_MAX));
+
+    EXPECT_EQ(editor::LeftText("30", Selector), "21");
+    EXPECT_EQ(editor::LeftText("-", Selector), "0");
+    EXPECT_EQ(editor::LeftText("", Selector), "0");
+    EXPECT_EQ(editor::LeftText("65536", {0, 65535}), "65535");
+}
+
+}  // namespace
