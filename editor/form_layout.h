@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -88,11 +89,15 @@ inline constexpr std::string_view InitialFieldText = "0";
 
 // Where a number field or tick box stands in the table.
 constexpr const ControlLayout& LayoutOf(NumberField field) {
-    return Controls[4 + static_cast<int>(field)];
+    return Controls[4 + static_cast<std::size_t>(field)];
 }
 constexpr const ControlLayout& LayoutOf(TickBox box) {
-    return Controls[11 + static_cast<int>(box)];
+    return Controls[11 + static_cast<std::size_t>(box)];
 }
+static_assert(LayoutOf(NumberField::CSpinEdit1).Name == "CSpinEdit1" &&
+              LayoutOf(NumberField::CSpinEdit7).Name == "CSpinEdit7");
+static_assert(LayoutOf(TickBox::CheckBox1).Name == "CheckBox1" &&
+              LayoutOf(TickBox::CheckBox6).Name == "CheckBox6");
 
 // The open dialog, OpenDialog1.
 struct OpenDialogLayout {

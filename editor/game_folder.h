@@ -17,16 +17,26 @@ inline constexpr int GameFolderBufferBytes = 260;
 // Bytes the UTF-8 text takes in code page 932: one for ASCII and half-width kana, two otherwise.
 int Cp932Length(std::string_view utf8);
 
-// The folder when the value fits the buffer with its zero and is not empty.
+// The value's text up to its first zero, when that is not empty and fits the
+// buffer with its zero.
 std::optional<std::string> UsableFolder(std::optional<std::string> value);
+
+// The registry and user.reg hold UTF-16. A lone surrogate, or a malformed
+// UTF-8 sequence, becomes U+FFFD.
+std::string Utf8FromUtf16(std::u16string_view utf16);
+std::u16string Utf16FromUtf8(std::string_view utf8);
 
 // From the platform's store: the registry on Windows, the Wine prefix's
 // user.reg elsewhere.
 std::optional<std::string> GameFolder();
 
+// The same for the default value of any key under HKEY_CURRENT_USER.
+std::optional<std::string> GameFolderAt(std::string_view key);
+
 // Under Wine the registry is a text file in the prefix. These read it.
 namespace wine_registry {
 
+// $WINEPREFIX, else ~/.wine; empty when neither is known.
 std::string PrefixFromEnvironment();
 
 // The default value of `key` (relative to HKEY_CURRENT_USER) in a user.reg text.
@@ -35,7 +45,8 @@ std::optional<std::string> DefaultValue(std::string_view userReg, std::string_vi
 // A Windows path such as C:\Games\x, as the folder the prefix maps it to.
 std::optional<std::string> MapWindowsPath(const std::string& prefix, std::string_view windowsPath);
 
-std::optional<std::string> GameFolderIn(const std::string& prefix);
+std::optional<std::string> GameFolderIn(const std::string& prefix,
+                                        std::string_view key = GameRegistryKey);
 
 }  // namespace wine_registry
 

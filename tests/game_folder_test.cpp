@@ -1,14 +1,119 @@
-// The game's folder as read from a Wine prefix's user.reg.
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-#include <QTest>
+// The game folder's rules on every platform: the length counted as code page
+// 932 counts it, the UTF-16 conversions, and reading a Wine user.reg text.
+#include <gtest/gtest.h>
 
-#include "qt_window/game_folder.h"
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "editor/game_folder.h"
 
 namespace {
 
-const QByteArray Header =
+// Each row of a table is named by its `name`.
+template <typename Row>
+std::string RowName(const testing::TestParamInfo<Row>& row) {
+    return row.param.name;
+}
+
+using editor::Cp932Length;
+using editor::UsableFolder;
+
+std::string Repeat(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+struct LengthCase {
+    const char* name;
+    std::string text;
+    int bytes;
+};
+
+void PrintTo(const LengthCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class Cp932LengthTest : public testing::TestWithParam<LengthCase> {};
+
+TEST_P(Cp932LengthTest, CountsOneByteForAsciiAndHalfWidthKanaTwoOtherwise) {
+    EXPECT_EQ(Cp932Length(GetParam().text), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Cp932LengthTest,
+    testing::Values(LengthCase{"empty", "", 0}, LengthCase{"ascii", "C:\\Games", 8},
+                    LengthCase{"katakana", "ヌビラカ", 8}, LengthCase{"half_width_kana", "ｱｲｳ", 3},
+                    LengthCase{"just_below_half_width", "｠", 2},   // U+FF60
+                    LengthCase{"first_half_width", "｡", 1},         // U+FF61
+                    LengthCase{"last_half_width", "ﾟ", 1},          // U+FF9F
+                    LengthCase{"just_above_half_width", "ﾠ", 2},  // U+FFA0
+                    LengthCase{"latin_letter", "é", 2}, LengthCase{"beyond_the_bmp", "😀", 2},
+                    LengthCase{"mixed", "C:\\ゲーム\\ｾｰﾌﾞ", 3 + 6 + 1 + 4},
+                    LengthCase{"malformed_byte", "a\xff", 3}),
+    RowName<LengthCase>);
+
+struct UsableCase {
+    const char* name;
+    std::optional<std::string> value;
+    std::optional<std::string> folder;
+};
+
+void PrintTo(const UsableCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class UsableFolderTest : public testing::TestWithParam<UsableCase> {};
+
+TEST_P(UsableFolderTest, KeepsWhatFitsTheBufferWithItsZero) {
+    EXPECT_EQ(UsableFolder(GetParam().value), GetParam().folder);
+}
+
+const std::string Ascii259 = "C:\\" + std::string(256, 'a');
+const std::string Kana259 = "C:\\" + Repeat("ゲ", 128);
+const std::string HalfWidth259 = "C:\\" + Repeat("ｱ", 256);
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, UsableFolderTest,
+    testing::Values(UsableCase{"none", std::nullopt, std::nullopt},
+                    UsableCase{"empty", "", std::nullopt},
+                    UsableCase{"plain", "C:\\Games", "C:\\Games"},
+                    UsableCase{"ascii_259_bytes", Ascii259, Ascii259},
+                    UsableCase{"ascii_260_bytes", Ascii259 + "a", std::nullopt},
+                    UsableCase{"kana_259_bytes", Kana259, Kana259},
+                    UsableCase{"kana_260_bytes", Kana259 + "a", std::nullopt},
+                    UsableCase{"kana_261_bytes", Kana259 + "ゲ", std::nullopt},
+                    // Three UTF-8 bytes each, one in code page 932.
+                    UsableCase{"half_width_259_bytes", HalfWidth259, HalfWidth259},
+                    UsableCase{"half_width_260_bytes", HalfWidth259 + "ｱ", std::nullopt},
+                    UsableCase{"ends_at_its_zero", std::string("C:\\a\0b", 6), "C:\\a"},
+                    UsableCase{"long_text_after_the_zero",
+                               std::string("C:\\a\0", 5) + std::string(300, 'b'), "C:\\a"},
+                    UsableCase{"zero_first", std::string("\0C:\\a", 5), std::nullopt}),
+    RowName<UsableCase>);
+
+TEST(Utf16Test, SurrogatePairsBecomeOneCharacter) {
+    EXPECT_EQ(editor::Utf8FromUtf16(u"C:\\\U0001F600\u30CC"), "C:\\😀ヌ");
+    EXPECT_EQ(editor::Utf16FromUtf8("C:\\😀ヌ"), u"C:\\\U0001F600\u30CC");
+}
+
+TEST(Utf16Test, LoneSurrogatesAndMalformedBytesBecomeTheReplacementCharacter) {
+    const char16_t lowFirst[] = {0xDE00, 0xD83D, u'a', 0};
+    EXPECT_EQ(editor::Utf8FromUtf16(lowFirst), "\uFFFD\uFFFDa");
+    const char16_t highAtEnd[] = {u'a', 0xD83D, 0};
+    EXPECT_EQ(editor::Utf8FromUtf16(highAtEnd), "a\uFFFD");
+    // A lead byte without its trail, an encoded surrogate, an overlong slash.
+    EXPECT_EQ(editor::Utf16FromUtf8("\xe3\x81"
+                                    "a"),
+              u"\uFFFD\uFFFDa");
+    EXPECT_EQ(editor::Utf16FromUtf8("\xed\xa0\x80"), u"\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(editor::Utf16FromUtf8("\xc0\xaf"), u"\uFFFD\uFFFD");
+}
+
+// A user.reg as Wine writes it, with another key's default value before the game's.
+const std::string Header =
     "WINE REGISTRY Version 2\n"
     ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
     "\n"
@@ -20,121 +125,72 @@ const QByteArray Header =
     "\n";
 
 // The game's key as Wine writes it: ヌビラカ as UTF-16 escapes.
-const QByteArray GameKey = "[Software\\\\Marevolta\\\\\\x30cc\\x30d3\\x30e9\\x30ab] 1700000001\n";
+const std::string GameKey = "[Software\\\\Marevolta\\\\\\x30cc\\x30d3\\x30e9\\x30ab] 1700000001\n";
 
-}  // namespace
-
-class GameFolderTest : public QObject {
-    Q_OBJECT
-
-private:
-    QTemporaryDir prefix;
-
-    void MakeFolder(const QString& relative) const {
-        QVERIFY(QDir(prefix.path()).mkpath(relative));
-    }
-    void WriteUserReg(const QByteArray& text) const {
-        QFile file(prefix.filePath(QStringLiteral("user.reg")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-    }
-
-private slots:
-    void initTestCase() {
-        MakeFolder(QStringLiteral("drive_c/Games/Nubiraka"));
-        MakeFolder(QStringLiteral("drive_c/ゲーム"));
-        MakeFolder(QStringLiteral("drive_c/éb"));
-        MakeFolder(QStringLiteral("dosdevices"));
-        MakeFolder(QStringLiteral("drive_d"));
-        QVERIFY(QFile::link(QStringLiteral("../drive_c"), prefix.filePath("dosdevices/c:")));
-    }
-
-    void readsTheDefaultValueOfTheGameKey_data() {
-        QTest::addColumn<QByteArray>("userReg");
-        QTest::addColumn<QString>("folder");  // relative to the prefix; empty: none
-        const QString games = QStringLiteral("drive_c/Games/Nubiraka");
-        QTest::newRow("plain") << Header + GameKey + "@=\"C:\\\\Games\\\\Nubiraka\"\n" << games;
-        QTest::newRow("other values and comments first")
-            << Header + GameKey +
-                   "#time=1d9\n\"InstallPath\"=\"C:\\\\wrong\"\n@=\"C:\\\\Games\\\\Nubiraka\"\n"
-            << games;
-        QTest::newRow("key in another case")
-            << Header + "[software\\\\MAREVOLTA\\\\\\x30cc\\x30d3\\x30e9\\x30ab] 1\n" +
-                   "@=\"C:\\\\Games\\\\Nubiraka\"\n"
-            << games;
-        QTest::newRow("expandable string")
-            << Header + GameKey + "@=str(2):\"C:\\\\Games\\\\Nubiraka\"\n"
-            << games;
-        QTest::newRow("Japanese folder") << Header + GameKey + "@=\"c:\\\\\\x30b2\\x30fc\\x30e0\"\n"
-                                         << QStringLiteral("drive_c/ゲーム");
-        QTest::newRow("four hex digits before a hex digit")
-            << Header + GameKey + "@=\"C:\\\\\\x00e9b\"\n"
-            << QStringLiteral("drive_c/éb");
-        QTest::newRow("folder names in another case")
-            << Header + GameKey + "@=\"C:\\\\GAMES\\\\nubiraka\\\\\"\n"
-            << games;
-        QTest::newRow("CRLF lines") << Header + GameKey + "@=\"C:\\\\Games\\\\Nubiraka\"\r\n"
-                                    << games;
-
-        QTest::newRow("no key") << Header << QString();
-        QTest::newRow("key without default value")
-            << Header + GameKey + "\"Path\"=\"C:\\\\Games\\\\Nubiraka\"\n"
-            << QString();
-        QTest::newRow("default value of the next key")
-            << Header + GameKey + "\n[Software\\\\Other] 1\n@=\"C:\\\\Games\\\\Nubiraka\"\n"
-            << QString();
-        QTest::newRow("not a string") << Header + GameKey + "@=dword:00000001\n" << QString();
-        QTest::newRow("hex value") << Header + GameKey + "@=hex(2):43,00,3a,00\n" << QString();
-        QTest::newRow("unterminated string") << Header + GameKey + "@=\"C:\\\\Games\\\\Nubiraka\n"
-                                             << QString();
-        QTest::newRow("drive without a link") << Header + GameKey + "@=\"D:\\\\Games\"\n"
-                                              << QString();
-        QTest::newRow("missing folder") << Header + GameKey + "@=\"C:\\\\Nowhere\"\n" << QString();
-        QTest::newRow("not a drive path") << Header + GameKey + "@=\"\\\\\\\\server\\\\share\"\n"
-                                          << QString();
-        QTest::newRow("empty") << QByteArray() << QString();
-    }
-
-    void readsTheDefaultValueOfTheGameKey() {
-        QFETCH(QByteArray, userReg);
-        QFETCH(QString, folder);
-        WriteUserReg(userReg);
-        const std::optional<QString> found = wine_registry::GameFolderIn(prefix.path());
-        if (folder.isEmpty()) {
-            QVERIFY2(!found, qPrintable(found.value_or(QString())));
-        } else {
-            QVERIFY(found);
-            QCOMPARE(QDir(*found).canonicalPath(), QDir(prefix.filePath(folder)).canonicalPath());
-        }
-    }
-
-    void aValueNeedingMoreThan259BytesIsNotUsed() {
-        // Counted in the game's code page: the drive 3 bytes, eighty ゲ 160, a backslash 1.
-        const QString kana(80, QChar(0x30B2));
-        QByteArray escapedKana;
-        for (int i = 0; i < 80; ++i)
-            escapedKana += "\\x30b2";
-        for (const int ascii : {95, 96}) {
-            const QByteArray tail(ascii, 'a');
-            MakeFolder(QStringLiteral("drive_c/") + kana + u'/' + QString::fromLatin1(tail));
-            WriteUserReg(Header + GameKey + "@=\"C:\\\\" + escapedKana + "\\\\" + tail + "\"\n");
-            QCOMPARE(wine_registry::GameFolderIn(prefix.path()).has_value(), ascii == 95);
-        }
-    }
-
-    void noUserRegNoFolder() {
-        QTemporaryDir empty;
-        QVERIFY(!wine_registry::GameFolderIn(empty.path()));
-    }
-
-    void thePrefixComesFromWineprefixOrHome() {
-        qputenv("WINEPREFIX", "/somewhere/prefix");
-        QCOMPARE(wine_registry::PrefixFromEnvironment(), QStringLiteral("/somewhere/prefix"));
-        qunsetenv("WINEPREFIX");
-        QCOMPARE(wine_registry::PrefixFromEnvironment(),
-                 QDir::homePath() + QStringLiteral("/.wine"));
-    }
+struct UserRegCase {
+    const char* name;
+    std::string userReg;
+    std::optional<std::string> value;
 };
 
-QTEST_GUILESS_MAIN(GameFolderTest)
-#include "game_folder_test.moc"
+void PrintTo(const UserRegCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class DefaultValueTest : public testing::TestWithParam<UserRegCase> {};
+
+TEST_P(DefaultValueTest, ReadsTheGameKeysDefaultValue) {
+    EXPECT_EQ(editor::wine_registry::DefaultValue(GetParam().userReg, editor::GameRegistryKey),
+              GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UserReg, DefaultValueTest,
+    testing::Values(
+        UserRegCase{"plain", Header + GameKey + "@=\"C:\\\\Games\\\\Nubiraka\"\n",
+                    "C:\\Games\\Nubiraka"},
+        UserRegCase{
+            "other_values_and_comments_first",
+            Header + GameKey + "#time=1d9\n\"InstallPath\"=\"C:\\\\wrong\"\n@=\"C:\\\\Games\"\n",
+            "C:\\Games"},
+        UserRegCase{"key_in_another_case",
+                    Header + "[software\\\\MAREVOLTA\\\\\\x30cc\\x30d3\\x30e9\\x30ab] 1\n" +
+                        "@=\"C:\\\\Games\"\n",
+                    "C:\\Games"},
+        UserRegCase{"key_written_unescaped",
+                    Header + "[Software\\\\Marevolta\\\\ヌビラカ] 1\n@=\"C:\\\\Games\"\n",
+                    "C:\\Games"},
+        UserRegCase{"expandable_string", Header + GameKey + "@=str(2):\"%HOME%\\\\Games\"\n",
+                    "%HOME%\\Games"},
+        UserRegCase{"japanese_folder", Header + GameKey + "@=\"c:\\\\\\x30b2\\x30fc\\x30e0\"\n",
+                    "c:\\ゲーム"},
+        UserRegCase{"four_hex_digits_before_a_hex_digit",
+                    Header + GameKey + "@=\"C:\\\\\\x00e9b\"\n", "C:\\éb"},
+        UserRegCase{"fewer_hex_digits_before_another_character",
+                    Header + GameKey + "@=\"C:\\\\\\xe9\\\\x\"\n", "C:\\é\\x"},
+        UserRegCase{"surrogate_pair", Header + GameKey + "@=\"C:\\\\\\xd83d\\xde00\"\n", "C:\\😀"},
+        UserRegCase{"lone_surrogate", Header + GameKey + "@=\"C:\\\\\\xd83dx\"\n", "C:\\\uFFFDx"},
+        UserRegCase{"octal_escapes", Header + GameKey + "@=\"C:\\\\\\101\\0627\"\n", "C:\\A27"},
+        UserRegCase{"control_and_quote_escapes",
+                    Header + GameKey + "@=\"a\\tb\\nc\\\"d\\\\e\\[f\\]\"\n", "a\tb\nc\"d\\e[f]"},
+        UserRegCase{"crlf_lines", Header + GameKey + "@=\"C:\\\\Games\"\r\n", "C:\\Games"},
+        UserRegCase{"no_key", Header, std::nullopt},
+        UserRegCase{"longer_key_name",
+                    Header + "[Software\\\\Marevolta\\\\\\x30cc\\x30d3\\x30e9\\x30ab2] 1\n" +
+                        "@=\"C:\\\\Games\"\n",
+                    std::nullopt},
+        UserRegCase{"key_without_default_value", Header + GameKey + "\"Path\"=\"C:\\\\Games\"\n",
+                    std::nullopt},
+        UserRegCase{"default_value_of_the_next_key",
+                    Header + GameKey + "\n[Software\\\\Other] 1\n@=\"C:\\\\Games\"\n",
+                    std::nullopt},
+        UserRegCase{"dword", Header + GameKey + "@=dword:00000001\n", std::nullopt},
+        UserRegCase{"hex_value", Header + GameKey + "@=hex(2):43,00,3a,00\n", std::nullopt},
+        UserRegCase{"multi_string", Header + GameKey + "@=str(7):\"C:\\\\Games\"\n", std::nullopt},
+        UserRegCase{"unterminated_string", Header + GameKey + "@=\"C:\\\\Games\n", std::nullopt},
+        UserRegCase{"escape_at_the_end", Header + GameKey + "@=\"C:\\", std::nullopt},
+        UserRegCase{"empty_string", Header + GameKey + "@=\"\"\n", ""},
+        UserRegCase{"empty_file", "", std::nullopt}),
+    RowName<UserRegCase>);
+
+}  // namespace

@@ -252,9 +252,15 @@ private slots:
             order << (field != nullptr ? field : focused)->objectName();
             QTest::keyClick(focused, Qt::Key_Tab);
         }
-        QCOMPARE(order, QStringList({"Button1", "Button2", "Button3", "Button4", "CSpinEdit1",
-                                     "CSpinEdit2", "CSpinEdit3", "CSpinEdit4", "CSpinEdit5",
-                                     "CSpinEdit6", "CSpinEdit7", "Button1"}));
+        // The layout table's tab stops in order, then round to the first again.
+        QStringList expected;
+        for (int stop = 0; stop < 11; ++stop) {
+            for (const editor::ControlLayout& control : editor::Controls) {
+                if (control.TabOrder == stop) expected << Text(control.Name);
+            }
+        }
+        expected << expected.front();
+        QCOMPARE(order, expected);
     }
 
     void numberFieldClampsOnLeavingAndReadsNonIntegersAsZero() {
