@@ -151,7 +151,7 @@ void FormCommands::Button3Click() {
     request.TotalNpTicked = view_.Ticked(TickBox::CheckBox6);
     engine::ApplyEdits(request);
     if (!engine::WriteParameterBlocks()) return;
-    engine::ReadSaveImage();
+    engine::ReloadSaveImage();
     engine::ShowMessage(engine::messages::EditDone, engine::MessageIcon::Information);
 }
 

@@ -12,6 +12,7 @@ inline constexpr const char* NoFileSelected = "セーブファイルが選択さ
 inline constexpr const char* NotLocated = "アドレスの検索に失敗しています。";
 inline constexpr const char* ConfirmEdit = "パラメータを改造しても宜しいですか？";
 inline constexpr const char* EditDone = "パラメータを改造しました。";
+inline constexpr const char* WriteFailed = "セーブファイルへの書き込みに失敗しました。";
 inline constexpr const char* ChangedSinceSelect =
     "セーブファイルが選択後に変更されています。もう一度選択してください。";
 

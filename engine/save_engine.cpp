@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "engine/marker_scan.h"
 #include "engine/message_box.h"
@@ -121,6 +123,7 @@ void LocateBlocks() {
             static_cast<std::int64_t>(State.BlockOffset[block]) + Markers[block].BlockLength;
         if (end > State.ImageSize) State.Located = false;
     }
+    if (State.FileLength > MaxSaveFileLength) State.Located = false;
 }
 
 // ---- Parameter blocks ----------------------------------------------------
@@ -194,49 +197,78 @@ void ApplyEdits(const EditRequest& request) {
 
 namespace {
 
-// The file as found at Execute: compared with the image in one read, then the
-// source of the one write that carries blocks lying close together.
-alignas(64) std::uint8_t FileAsFound[SaveImageCapacity];
+// What Execute expects the file to hold: first the file as found, compared
+// with the image; then, with the blocks put in, what the file must hold once
+// they are written.
+alignas(64) std::uint8_t Expected[SaveImageCapacity];
 
-// Blocks closer than this go out as one write; farther apart, one write each.
-constexpr std::int64_t OneWriteSpan = 65536;
+// The bytes [Begin, End) of the file, which one write carries: blocks that
+// touch or overlap, never a byte between blocks.
+struct WriteRun {
+    std::int64_t Begin;
+    std::int64_t End;
+};
 
-// True when the open file is still, byte for byte, what was last read.
-bool FileMatchesImage(SaveFile& file) {
-    if (file.Length() != State.FileLength) return false;
-    const auto count = static_cast<std::size_t>(State.ImageSize);
-    return file.ReadAt(0, FileAsFound, count) == count &&
-           std::memcmp(FileAsFound, State.SaveImage, count) == 0;
+// The blocks grouped into as few runs as their layout allows.
+std::vector<WriteRun> RunsOfBlocks() {
+    std::vector<WriteRun> runs;
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        runs.push_back({State.BlockOffset[block],
+                        State.BlockOffset[block] + std::int64_t{Markers[block].BlockLength}});
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const WriteRun& a, const WriteRun& b) { return a.Begin < b.Begin; });
+    std::vector<WriteRun> merged;
+    for (const WriteRun& run : runs) {
+        if (!merged.empty() && run.Begin <= merged.back().End) {
+            merged.back().End = std::max(merged.back().End, run.End);
+        } else {
+            merged.push_back(run);
+        }
+    }
+    return merged;
 }
 
-// Writes the five blocks in table order. Blocks that lie close together go out
-// as one write, the bytes between them those just found in the file: the
-// result is the same, with one call for five.
-bool WriteBlocks(SaveFile& file) {
-    std::int64_t begin = State.BlockOffset[0];
-    std::int64_t end = begin;
-    for (std::size_t block = 0; block < BlockCount; ++block) {
-        begin = std::min<std::int64_t>(begin, State.BlockOffset[block]);
-        end = std::max<std::int64_t>(end, State.BlockOffset[block] + Markers[block].BlockLength);
-    }
-    if (end - begin <= OneWriteSpan) {
-        for (std::size_t block = 0; block < BlockCount; ++block) {
-            std::memcpy(FileAsFound + State.BlockOffset[block], State.BlockBuffer[block],
-                        static_cast<std::size_t>(Markers[block].BlockLength));
-        }
-        const auto length = static_cast<std::size_t>(end - begin);
-        return file.WriteAt(begin, FileAsFound + begin, length) == length;
-    }
+// True when the open file holds exactly `image`, as long as the file was at the last read.
+bool FileHolds(SaveFile& file, const std::uint8_t* image, std::uint8_t* readInto) {
+    if (file.Length() != State.FileLength) return false;
+    const auto count = static_cast<std::size_t>(State.ImageSize);
+    return file.ReadAt(0, readInto, count) == count && std::memcmp(readInto, image, count) == 0;
+}
+
+bool WriteRuns(SaveFile& file, const std::vector<WriteRun>& runs, const std::uint8_t* from) {
     bool complete = true;
-    for (std::size_t block = 0; block < BlockCount; ++block) {
-        const auto length = static_cast<std::size_t>(Markers[block].BlockLength);
-        complete &=
-            file.WriteAt(State.BlockOffset[block], State.BlockBuffer[block], length) == length;
+    for (const WriteRun& run : runs) {
+        const auto length = static_cast<std::size_t>(run.End - run.Begin);
+        complete &= file.WriteAt(run.Begin, from + run.Begin, length) == length;
     }
     return complete;
 }
 
+// After a failed write: the blocks' bytes as they were, from the image, which
+// equalled the file before the write.
+void RestoreRuns(const std::vector<WriteRun>& runs) {
+    SaveFile file(State.SaveFileName);
+    if (!file.IsOpen()) return;
+    WriteRuns(file, runs, State.SaveImage);
+    file.Close();
+}
+
+void RefuseChangedFile() {
+    State.Located = false;
+    ShowMessage(messages::ChangedSinceSelect, MessageIcon::Exclamation);
+}
+
+std::function<void()>& BeforeWriteProbe() {
+    static std::function<void()> probe;
+    return probe;
+}
+
 }  // namespace
+
+void InstallBeforeWriteProbe(std::function<void()> probe) {
+    BeforeWriteProbe() = std::move(probe);
+}
 
 bool WriteParameterBlocks() {
     if (!State.Located) {
@@ -249,18 +281,50 @@ bool WriteParameterBlocks() {
         return false;
     }
     // The game may have saved since: never write older blocks over newer progress.
-    if (!FileMatchesImage(file)) {
+    if (!FileHolds(file, State.SaveImage, Expected)) {
         file.Close();
-        State.Located = false;
-        ShowMessage(messages::ChangedSinceSelect, MessageIcon::Exclamation);
+        RefuseChangedFile();
         return false;
     }
-    bool complete = WriteBlocks(file);
-    complete &= file.Close();
-    if (!complete) {
+    for (std::size_t block = 0; block < BlockCount; ++block) {
+        std::memcpy(Expected + State.BlockOffset[block], State.BlockBuffer[block],
+                    static_cast<std::size_t>(Markers[block].BlockLength));
+    }
+    // Right after the check, on the same handle: the moment another writer
+    // could slip in between is as short as it can be made.
+    const std::vector<WriteRun> runs = RunsOfBlocks();
+    if (BeforeWriteProbe()) BeforeWriteProbe()();
+    if (!WriteRuns(file, runs, Expected)) {
+        file.Close();
+        RestoreRuns(runs);
+        ShowMessage(messages::WriteFailed, MessageIcon::Error);
+        return false;
+    }
+    // Read back: anything but the blocks changed means another writer came in
+    // between; the save image then takes the file as it is, and nothing more is written.
+    const bool asWritten = FileHolds(file, Expected, State.SaveImage);
+    if (!file.Close()) {
+        RestoreRuns(runs);
+        ShowMessage(messages::WriteFailed, MessageIcon::Error);
+        return false;
+    }
+    if (!asWritten) {
+        RefuseChangedFile();
+        return false;
+    }
+    return true;
+}
+
+bool ReloadSaveImage() {
+    SaveFile file(State.SaveFileName);
+    if (!file.IsOpen()) {
         ShowMessage(messages::OpenFailed, MessageIcon::Error);
         return false;
     }
+    // The image stays what this editor last left in the file: if another
+    // program has changed the file since, the next Execute finds it changed.
+    FileHolds(file, State.SaveImage, Expected);
+    file.Close();
     return true;
 }
 
@@ -303,7 +367,7 @@ void MakeBackup() {
     if (backup == State.SaveFileName ||
         std::filesystem::equivalent(PathFromUtf8(State.SaveFileName), PathFromUtf8(backup),
                                     error)) {
-        return;  // copying a file onto itself would destroy it
+        return;  // the backup's name is one of the save file's own: it stays as it is
     }
     CopyFileReplacing(State.SaveFileName, backup);
 }

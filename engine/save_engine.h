@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -99,6 +100,10 @@ struct LoadedValues {
 
 inline constexpr std::int32_t SaveImageCapacity = 0x40000;  // 262,144 bytes
 
+// A file longer than this is no save of the game: it is never located, so
+// nothing of it is copied or written.
+inline constexpr std::int64_t MaxSaveFileLength = 16 * 1024 * 1024;
+
 // One editing state for the whole process.
 struct EngineState {
     std::uint8_t* SaveImage = nullptr;                   // work area of SaveImageCapacity bytes
@@ -147,7 +152,17 @@ void LocateBlocks();
 std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n);
 std::optional<GeneralParameters> GeneralValues(GeneralNumber n);  // 1 to 21
 void ApplyEdits(const EditRequest& request);
+// Checks that the file is still what this editor last saw, writes the blocks
+// in place and reads them back; false, with its message, when it did not write
+// or the file is not as written.
 bool WriteParameterBlocks();
+// Execute's reload after a write. The image stays what this editor last left
+// in the file, so that a file changed since is found changed by the next Execute.
+bool ReloadSaveImage();
+
+// Called between the check and the write; tests stand in there for the game
+// saving at that moment.
+void InstallBeforeWriteProbe(std::function<void()> probe);
 
 std::string BackupFileName(const std::string& saveFileName);
 void MakeBackup();

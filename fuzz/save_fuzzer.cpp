@@ -1,7 +1,8 @@
 // Select and Execute on any file and any edit request. Aborts when a save
 // could be damaged: a length change, a byte changed outside the blocks, a
 // block byte other than what the edits say, anything written to a file that
-// was not located, or a backup that is not the file as it was at Select.
+// was not located, or a backup that is neither the file as it was at Select
+// nor, when nothing was located, the backup as it was before.
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const engine::EditRequest request = fuzz_input::RequestFrom(data);
     const std::vector<std::uint8_t> original(data + fuzz_input::HeaderBytes, data + size);
     fixture::WriteFileBytes(scratch.save, original);
-    std::filesystem::remove(scratch.backup);
+    // The backup the last input left, if any: a Select that does not locate keeps it.
+    const bool hadBackup = std::filesystem::exists(scratch.backup);
+    const std::vector<std::uint8_t> oldBackup =
+        hadBackup ? fixture::ReadFileBytes(scratch.backup) : std::vector<std::uint8_t>{};
 
     // Select, with the selector at 0 so that it shows no general.
     fixture::ScriptedForm& form = scratch.form;
@@ -70,8 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool located = engine::State.Located;
     if (located) {
         if (fixture::ReadFileBytes(scratch.backup) != original) Breach("backup differs");
-    } else if (std::filesystem::exists(scratch.backup)) {
-        Breach("backup of a file not located");
+    } else if (std::filesystem::exists(scratch.backup) != hadBackup ||
+               (hadBackup && fixture::ReadFileBytes(scratch.backup) != oldBackup)) {
+        Breach("the backup changed for a file not located");
     }
 
     // What the edits must make of the blocks, modelled apart from ApplyEdits.
