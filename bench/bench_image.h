@@ -1,8 +1,12 @@
-// The save-like image the benchmarks use: 262,144 bytes, mostly zeros and
-// small numbers, no 0xFF anywhere, and every marker within its last 1,100 bytes.
+// The images the benchmarks use: 262,144 bytes, with no 0xFF anywhere, so
+// that one memchr for it reads the whole image. The save-like one is mostly
+// zeros and small numbers, as in a real save; the others are runs of small
+// 16-bit values and near-markers that a weak filter would take for markers.
 #pragma once
 
 #include <cstdint>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine/save_engine.h"
@@ -27,15 +31,51 @@ inline std::vector<std::uint8_t> MarkersAtTheEndImage() {
     return file.Bytes();
 }
 
-// The same kind of image with all five blocks inside it, for Select and Execute.
-inline fixture::SaveFixture LocatableSaveFile() {
-    constexpr std::size_t Size = engine::SaveImageCapacity;
+// What fills the image before the markers.
+struct SearchFiller {
+    std::string name;
+    std::vector<std::uint8_t> run;  // repeated; empty: uniform random bytes but 0xFF
+};
+
+inline const std::vector<SearchFiller>& SearchFillers() {
+    static const std::vector<SearchFiller> fillers = {
+        {"save_like", {}},  // stands for SaveLikeImage
+        {"zeros", {0x00}},
+        {"48_00", {0x48, 0x00}},
+        {"near_markers", {0x48, 0x00, 0x00, 0x00, 0x33, 0x00, 0x00, 0x01}},
+        {"48_00_00_00", {0x48, 0x00, 0x00, 0x00}},
+        {"02_00_02_00", {0x02, 0x00, 0x02, 0x00}},
+        {"random", {}},
+    };
+    return fillers;
+}
+
+// Where LocatableImage puts each marker, in block order: all near the end.
+inline constexpr std::size_t LocatableMarkerAt[engine::BlockCount] = {
+    engine::SaveImageCapacity - 360, engine::SaveImageCapacity - 1100,
+    engine::SaveImageCapacity - 350, engine::SaveImageCapacity - 280,
+    engine::SaveImageCapacity - 210};
+
+// The filler with all five blocks inside the image, near its end.
+inline fixture::SaveFixture LocatableImage(const SearchFiller& filler) {
     fixture::SaveFixture file = SaveLikeImage();
-    using engine::ParameterBlock;
-    file.PutBlock(ParameterBlock::CardTable, Size - 1100)
-        .PutBlock(ParameterBlock::StatusBlock, Size - 360)
-        .PutBlock(ParameterBlock::LevelTable, Size - 350)
-        .PutBlock(ParameterBlock::ExperienceTable, Size - 280)
-        .PutBlock(ParameterBlock::NpTable, Size - 210);
+    if (filler.name == "random") {
+        std::mt19937 random(7);
+        for (auto& byte : file.Bytes())
+            byte = static_cast<std::uint8_t>(random() % AbsentByte);
+    } else if (!filler.run.empty()) {
+        for (std::size_t i = 0; i < file.Bytes().size(); ++i)
+            file.Bytes()[i] = filler.run[i % filler.run.size()];
+    }
+    for (auto block : {engine::ParameterBlock::CardTable, engine::ParameterBlock::StatusBlock,
+                       engine::ParameterBlock::LevelTable, engine::ParameterBlock::ExperienceTable,
+                       engine::ParameterBlock::NpTable}) {
+        file.PutBlock(block, LocatableMarkerAt[engine::Index(block)]);
+    }
     return file;
+}
+
+// The save-like image with all five blocks inside it, for Select and Execute.
+inline fixture::SaveFixture LocatableSaveFile() {
+    return LocatableImage(SearchFillers().front());
 }

@@ -2,12 +2,17 @@
 // pass for the search, plain reads and a copy for Select, two reads for Execute.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/bench_image.h"
 #include "bench/ratio_reporter.h"
+#include "engine/marker_filter.h"
 #include "engine/message_box.h"
 #include "engine/messages.h"
 #include "engine/save_engine.h"
@@ -43,18 +48,40 @@ void BM_MemchrFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_MemchrFloor);
 
-void BM_LocateBlocks(benchmark::State& state) {
+// Registered once per filler (main), as BM_LocateBlocks/<filler>.
+void BM_LocateBlocks(benchmark::State& state, const SearchFiller& filler) {
     engine::AllocateWorkAreas();
-    const std::vector<std::uint8_t> image = MarkersAtTheEndImage();
+    const std::vector<std::uint8_t> image = LocatableImage(filler).Bytes();
     std::memcpy(engine::State.SaveImage, image.data(), image.size());
     engine::State.ImageSize = static_cast<std::int32_t>(image.size());
     for (auto _ : state) {
         engine::LocateBlocks();
         benchmark::DoNotOptimize(engine::State.BlockOffset);
     }
+    for (std::size_t block = 0; block < engine::BlockCount; ++block) {
+        if (engine::State.BlockOffset[block] !=
+            static_cast<std::int32_t>(fixture::SaveFixture::BlockStart(fixture::AllBlocks[block],
+                                                                       LocatableMarkerAt[block]))) {
+            state.SkipWithError("a marker was found before the one put near the end");
+        }
+    }
     engine::FreeWorkAreas();
 }
-BENCHMARK(BM_LocateBlocks);
+
+// The five searches with one instruction set's filters, for scale: registered
+// once for each that this processor runs (main), as BM_ScanWith/<name>.
+void BM_ScanWith(benchmark::State& state, const engine::marker_filter::Filters* filters) {
+    const std::vector<std::uint8_t> image = LocatableImage(SearchFillers().front()).Bytes();
+    std::array<engine::MarkerWords, engine::BlockCount> words{};
+    for (std::size_t block = 0; block < engine::BlockCount; ++block)
+        words[block] = engine::WordsOf(fixture::AllBlocks[block]);
+    std::array<std::int32_t, engine::BlockCount> positions{};
+    for (auto _ : state) {
+        engine::marker_filter::ScanWith(*filters, image.data(),
+                                        static_cast<std::int32_t>(image.size()), words, positions);
+        benchmark::DoNotOptimize(positions);
+    }
+}
 
 // The plain rule five times over, for scale.
 void BM_PlainFiveSearches(benchmark::State& state) {
@@ -149,10 +176,21 @@ int main(int argc, char** argv) {
         LastMessage = message.Text;
         return engine::MessageAnswer::Ok;
     });
-    return RunWithRatios(argc, argv,
-                         {{{"BM_LocateBlocks"}, {"BM_MemchrFloor"}, 10.0},
-                          {{"BM_PlainFiveSearches"}, {"BM_MemchrFloor"}, 0.0},
-                          {{"BM_SelectPath"}, {"BM_ReadAndCopyFloor"}, 1.2},
-                          {{"BM_ExecutePath"}, {"BM_ReadTwiceFloor"}, 1.2},
-                          {{"BM_ExecutePath"}, {"BM_PlainExecuteWork"}, 0.0}});
+    std::vector<RatioBound> bounds;
+    for (const SearchFiller& filler : SearchFillers()) {
+        const std::string name = "BM_LocateBlocks/" + filler.name;
+        benchmark::RegisterBenchmark(name.c_str(), BM_LocateBlocks, filler);
+        bounds.push_back({{name}, {"BM_MemchrFloor"}, 10.0});
+    }
+    for (const engine::marker_filter::Filters* filters :
+         engine::marker_filter::AvailableFilters()) {
+        const std::string name = std::string("BM_ScanWith/") + filters->name;
+        benchmark::RegisterBenchmark(name.c_str(), BM_ScanWith, filters);
+        bounds.push_back({{name}, {"BM_MemchrFloor"}, 0.0});
+    }
+    bounds.insert(bounds.end(), {{{"BM_PlainFiveSearches"}, {"BM_MemchrFloor"}, 0.0},
+                                 {{"BM_SelectPath"}, {"BM_ReadAndCopyFloor"}, 1.2},
+                                 {{"BM_ExecutePath"}, {"BM_ReadTwiceFloor"}, 1.2},
+                                 {{"BM_ExecutePath"}, {"BM_PlainExecuteWork"}, 0.0}});
+    return RunWithRatios(argc, argv, std::move(bounds));
 }

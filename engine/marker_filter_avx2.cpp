@@ -9,26 +9,27 @@ namespace {
 
 struct Avx2 {
     using Vector = __m256i;
-    using Bits = __m256i;
     static constexpr std::int32_t Lanes = 32;
     static Vector Load(const std::uint8_t* at) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     }
     static Vector Splat(std::uint8_t byte) { return _mm256_set1_epi8(static_cast<char>(byte)); }
-    static Bits Eq(Vector a, Vector b) { return _mm256_cmpeq_epi8(a, b); }
-    static Bits And(Bits a, Bits b) { return _mm256_and_si256(a, b); }
-    static Bits Or(Bits a, Bits b) { return _mm256_or_si256(a, b); }
-    static bool None(Bits bits) { return _mm256_testz_si256(bits, bits) != 0; }
-    static std::uint64_t Mask(Bits bits) {
-        return static_cast<std::uint32_t>(_mm256_movemask_epi8(bits));
+    static Vector Xor(Vector a, Vector b) { return _mm256_xor_si256(a, b); }
+    static Vector Or(Vector a, Vector b) { return _mm256_or_si256(a, b); }
+    static Vector And(Vector a, Vector b) { return _mm256_and_si256(a, b); }
+    static Vector Table(const std::uint8_t* bytes) {
+        return _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+    }
+    static Vector Lookup(Vector table, Vector index) { return _mm256_shuffle_epi8(table, index); }
+    static std::uint64_t ZeroLanes(Vector d) {
+        return static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(d, _mm256_setzero_si256())));
     }
 };
 
 }  // namespace
 
-std::int32_t FilterAvx2(const std::uint8_t* image, std::int32_t size, std::int32_t last,
-                        const ProbeSet& probes, CandidateVisitor visit, void* context) {
-    return FilterCandidates<Avx2>(image, size, last, probes, visit, context);
-}
+extern const Filters Avx2Filters = FiltersOf<Avx2, true>("AVX2");
 
 }  // namespace engine::marker_filter

@@ -1,6 +1,6 @@
 #include "engine/marker_filter.h"
 
-#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#if defined(MARKER_FILTER_SSE2)
 #include <emmintrin.h>
 
 namespace engine::marker_filter {
@@ -8,27 +8,22 @@ namespace {
 
 struct Sse2 {
     using Vector = __m128i;
-    using Bits = __m128i;
     static constexpr std::int32_t Lanes = 16;
     static Vector Load(const std::uint8_t* at) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     }
     static Vector Splat(std::uint8_t byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
-    static Bits Eq(Vector a, Vector b) { return _mm_cmpeq_epi8(a, b); }
-    static Bits And(Bits a, Bits b) { return _mm_and_si128(a, b); }
-    static Bits Or(Bits a, Bits b) { return _mm_or_si128(a, b); }
-    static bool None(Bits bits) { return _mm_movemask_epi8(bits) == 0; }
-    static std::uint64_t Mask(Bits bits) {
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(bits));
+    static Vector Xor(Vector a, Vector b) { return _mm_xor_si128(a, b); }
+    static Vector Or(Vector a, Vector b) { return _mm_or_si128(a, b); }
+    static std::uint64_t ZeroLanes(Vector d) {
+        return static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_setzero_si128())));
     }
 };
 
 }  // namespace
 
-std::int32_t FilterSse2(const std::uint8_t* image, std::int32_t size, std::int32_t last,
-                        const ProbeSet& probes, CandidateVisitor visit, void* context) {
-    return FilterCandidates<Sse2>(image, size, last, probes, visit, context);
-}
+extern const Filters Sse2Filters = FiltersOf<Sse2, false>("SSE2");
 
 }  // namespace engine::marker_filter
 

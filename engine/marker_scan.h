@@ -1,7 +1,7 @@
 // Finds 8-byte markers in the save image. The rule is the plain one: for each
 // marker, the lowest position p < size - 8 whose eight bytes are the marker,
-// every position tried. The scan finds several markers in one pass and skips
-// ahead many positions at a time; the plain loop stays as its reference.
+// every position tried. The scan tests many positions at a time on all eight
+// bytes of each marker; the plain loop stays as its reference.
 #pragma once
 
 #include <array>
@@ -20,10 +20,16 @@ inline constexpr std::size_t MarkerByteCount = 8;
 using MarkerPattern = std::array<std::uint8_t, MarkerByteCount>;
 
 // The marker's eight bytes in file order.
-MarkerPattern BytesOf(MarkerWords marker);
+constexpr MarkerPattern BytesOf(MarkerWords marker) {
+    MarkerPattern bytes{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(marker.FirstWord >> (8 * i));
+        bytes[4 + i] = static_cast<std::uint8_t>(marker.SecondWord >> (8 * i));
+    }
+    return bytes;
+}
 
 inline constexpr std::int32_t NotFound = -1;
-inline constexpr std::size_t MaxScanMarkers = 8;
 
 // positions[i] := the lowest position of markers[i], or NotFound.
 void ScanForMarkers(const std::uint8_t* image, std::int32_t size,
