@@ -1,0 +1,57 @@
+# Installed like any desktop program: the editor, its menu entry, its icon in
+# the hicolor theme, its AppStream metainfo and the README; the Debian package
+# is made from these rules.
+if(WIN32 OR NOT TARGET nubiraka-editor)
+    return()
+endif()
+
+include(GNUInstallDirs)
+
+# The desktop id names the menu entry, the metainfo and the icon alike.
+set(EDITOR_APP_ID io.github.nubiraka_editor.NubirakaEditor)
+set(EDITOR_SUMMARY "Edit the parameters in a ヌビラカ save file")
+set(EDITOR_SUMMARY_JA "ヌビラカのセーブファイルのパラメータを改造します")
+# Wrapped for the Debian control file; the metainfo's reader joins the lines.
+set(EDITOR_DESCRIPTION "A small tool for players of ヌビラカ that edits the parameters kept
+in a save file: the gold and the HP, all 360 card values, and the level,
+experience and total NP of each of the 21 generals. It copies the file to a
+backup beside it when it is picked and rewrites only the five parameter blocks
+in place; every other byte of the file stays as it was.")
+
+set(linux_sources ${PROJECT_SOURCE_DIR}/packaging/linux)
+set(linux_generated ${PROJECT_BINARY_DIR}/packaging/linux)
+configure_file(${linux_sources}/nubiraka-editor.desktop.in
+               ${linux_generated}/${EDITOR_APP_ID}.desktop @ONLY)
+configure_file(${linux_sources}/nubiraka-editor.metainfo.xml.in
+               ${linux_generated}/${EDITOR_APP_ID}.metainfo.xml @ONLY)
+
+# The PNG sizes menus and docks ask for, drawn from the one SVG.
+find_program(EDITOR_RSVG_CONVERT rsvg-convert REQUIRED)
+set(icon_svg ${linux_sources}/nubiraka-editor.svg)
+set(icon_pngs)
+foreach(size 16 24 32 48 64 128 256)
+    set(icon_dir ${linux_generated}/icons/${size}x${size})
+    add_custom_command(
+        OUTPUT ${icon_dir}/${EDITOR_APP_ID}.png
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
+        COMMAND ${EDITOR_RSVG_CONVERT} --width=${size} --height=${size}
+                --output=${icon_dir}/${EDITOR_APP_ID}.png ${icon_svg}
+        DEPENDS ${icon_svg}
+        VERBATIM)
+    list(APPEND icon_pngs ${icon_dir}/${EDITOR_APP_ID}.png)
+    install(FILES ${icon_dir}/${EDITOR_APP_ID}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(editor_icons ALL DEPENDS ${icon_pngs})
+
+install(TARGETS nubiraka-editor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${linux_generated}/${EDITOR_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${linux_generated}/${EDITOR_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${EDITOR_APP_ID}.svg)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nubiraka-editor)
+
+include(${CMAKE_CURRENT_LIST_DIR}/package-debian.cmake)
