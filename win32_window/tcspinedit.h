@@ -1,0 +1,49 @@
+// The number field: an EDIT with an up-down control beside it. Its text is
+// the program's own (the up-down keeps no number): typing and pasting keep it
+// to what editor::MayBeTyped allows, the arrows and the Up/Down keys step it
+// by one within the range, and leaving it brings it into range. The EDIT's
+// EN_CHANGE is the field's change notice; setting the text it already shows
+// raises none.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "editor/number_field.h"
+
+namespace win32_window {
+
+class TCSpinEdit {
+public:
+    TCSpinEdit() = default;
+    TCSpinEdit(const TCSpinEdit&) = delete;
+    TCSpinEdit& operator=(const TCSpinEdit&) = delete;
+
+    // The EDIT takes `id`; the form then places the field.
+    void Create(HWND parent, int id, editor::NumberRange range);
+    // The EDIT and the arrows together fill `bounds` (client pixels).
+    void Place(const RECT& bounds, UINT dpi);
+    void SetFont(HFONT font);
+
+    HWND Edit() const { return edit_; }
+    HWND UpDown() const { return upDown_; }
+
+    std::string Text() const;
+    void SetText(const std::string& text);
+    void Step(int steps);
+    // What leaving the field does.
+    void Leave();
+
+private:
+    static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR subclass, DWORD_PTR self);
+    // Whether putting `inserted` in place of the selection leaves a text typing may leave.
+    bool MayInsert(std::wstring_view inserted) const;
+
+    HWND edit_ = nullptr;
+    HWND upDown_ = nullptr;
+    editor::NumberRange range_{0, 0};
+};
+
+}  // namespace win32_window
