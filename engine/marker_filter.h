@@ -25,7 +25,7 @@ namespace engine::marker_filter {
 inline constexpr std::array<MarkerPattern, BlockCount> BlockMarkers = [] {
     std::array<MarkerPattern, BlockCount> patterns{};
     for (std::size_t i = 0; i < BlockCount; ++i) {
-        patterns[i] = BytesOf({Markers[i].FirstWord, Markers[i].SecondWord});
+        patterns[i] = BytesOf(Markers[i].Words);
     }
     return patterns;
 }();
@@ -75,8 +75,6 @@ void ScanWith(const Filters& filters, const std::uint8_t* image, std::int32_t si
 // Table (sixteen bytes into each table lane) and Lookup (the table entry named
 // by the low nibble of each index byte, zero where its top bit is set).
 
-inline constexpr std::int32_t MarkerBytes = static_cast<std::int32_t>(MarkerByteCount);
-
 template <std::size_t Count, class Step>
 inline void Unrolled(Step&& step) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -85,11 +83,11 @@ inline void Unrolled(Step&& step) {
     (std::make_index_sequence<Count>{});
 }
 
-// A vector of lanes reaches MarkerBytes - 1 bytes past its last position, and
-// that last position must not pass size - MarkerBytes - 1, the rule's last.
+// A vector of lanes reaches MarkerByteCount - 1 bytes past its last position,
+// and that last position must not pass size - MarkerByteCount - 1, the rule's last.
 template <class Ops>
 inline bool Fits(std::int32_t p, std::int32_t size) {
-    return p <= size - Ops::Lanes - MarkerBytes;
+    return p <= size - Ops::Lanes - static_cast<std::int32_t>(MarkerByteCount);
 }
 
 template <class Ops>

@@ -12,7 +12,7 @@ Reach NextOfPlain(const std::uint8_t* image, std::int32_t size, std::int32_t fro
     std::uint64_t wanted;
     std::memcpy(&wanted, marker, sizeof wanted);
     std::int32_t p = from;
-    for (; p < size - MarkerBytes; ++p) {
+    for (; p < size - static_cast<std::int32_t>(MarkerByteCount); ++p) {
         std::uint64_t bytes;
         std::memcpy(&bytes, image + p, sizeof bytes);
         if (bytes == wanted) return {p, 1};

@@ -19,7 +19,6 @@ namespace {
 
 using marker_filter::BlockMarkers;
 using marker_filter::Filters;
-using marker_filter::MarkerBytes;
 using marker_filter::Reach;
 
 bool StandsAt(const std::uint8_t* image, std::int32_t p, const MarkerPattern& pattern) {
@@ -66,7 +65,7 @@ public:
 
     // The positions from p to the rule's last, one by one.
     void CheckEach(const std::uint8_t* image, std::int32_t p, std::int32_t size) {
-        for (; p < size - MarkerBytes && !Done(); ++p)
+        for (; p < size - static_cast<std::int32_t>(MarkerByteCount) && !Done(); ++p)
             Check(image, p);
     }
 
@@ -166,7 +165,7 @@ void ScanForMarkers(const std::uint8_t* image, std::int32_t size,
 
 std::int32_t PlainMarkerPosition(const std::uint8_t* image, std::int32_t size, MarkerWords marker) {
     const MarkerPattern bytes = BytesOf(marker);
-    for (std::int32_t p = 0; p < size - MarkerBytes; ++p) {
+    for (std::int32_t p = 0; p < size - static_cast<std::int32_t>(MarkerByteCount); ++p) {
         if (StandsAt(image, p, bytes)) return p;
     }
     return NotFound;

@@ -19,23 +19,27 @@ namespace engine {
 enum class ParameterBlock { StatusBlock, CardTable, LevelTable, ExperienceTable, NpTable };
 inline constexpr std::size_t BlockCount = 5;
 
-// Two little-endian 32-bit words that stand a fixed distance before a block.
+// A block's marker: its two words, and where the block stands after the
+// marker's first byte and how long it is.
 struct Marker {
-    std::uint32_t FirstWord;
-    std::uint32_t SecondWord;
+    MarkerWords Words;
     std::int32_t Displacement;
     std::int32_t BlockLength;
 };
 
 // In search order, which is also the order of BlockOffset and the buffers.
 inline constexpr std::array<Marker, BlockCount> Markers{{
-    {0x00020002u, 0u, 274, 68},    // StatusBlock
-    {0x000002D2u, 8u, 16, 720},    // CardTable
-    {0x00000048u, 0x33u, 26, 42},  // LevelTable
-    {0x00000048u, 0x35u, 26, 42},  // ExperienceTable
-    {0x00000048u, 0x37u, 26, 42},  // NpTable
+    {{0x00020002u, 0u}, 274, 68},    // StatusBlock
+    {{0x000002D2u, 8u}, 16, 720},    // CardTable
+    {{0x00000048u, 0x33u}, 26, 42},  // LevelTable
+    {{0x00000048u, 0x35u}, 26, 42},  // ExperienceTable
+    {{0x00000048u, 0x37u}, 26, 42},  // NpTable
 }};
-inline constexpr std::size_t MarkerLength = 8;
+
+// Every block, in the table's order.
+inline constexpr std::array<ParameterBlock, BlockCount> AllBlocks{
+    ParameterBlock::StatusBlock, ParameterBlock::CardTable, ParameterBlock::LevelTable,
+    ParameterBlock::ExperienceTable, ParameterBlock::NpTable};
 
 constexpr std::size_t Index(ParameterBlock block) {
     return static_cast<std::size_t>(block);
@@ -44,7 +48,7 @@ constexpr std::int32_t BlockLength(ParameterBlock block) {
     return Markers[Index(block)].BlockLength;
 }
 constexpr MarkerWords WordsOf(ParameterBlock block) {
-    return {Markers[Index(block)].FirstWord, Markers[Index(block)].SecondWord};
+    return Markers[Index(block)].Words;
 }
 
 // ---- Fields --------------------------------------------------------------
@@ -118,6 +122,7 @@ struct EngineState {
     std::int64_t FileLength = 0;
 
     std::uint8_t* Buffer(ParameterBlock block) const { return BlockBuffer[Index(block)]; }
+    std::int32_t Offset(ParameterBlock block) const { return BlockOffset[Index(block)]; }
 };
 
 extern EngineState State;

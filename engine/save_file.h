@@ -12,6 +12,7 @@
 namespace engine {
 
 std::filesystem::path PathFromUtf8(const std::string& utf8Path);
+std::string Utf8FromPath(const std::filesystem::path& path);
 
 class SaveFile {
 public:
@@ -37,7 +38,11 @@ private:
 #endif
 };
 
-// A whole binary copy that replaces an existing target; false on any failure.
+// A whole binary copy that replaces the target in one step: the copy goes to
+// a new file beside it, reaches the disk, and then takes the target's name,
+// so a file, link or hard link standing there is replaced as a name and what
+// it pointed to is untouched. On any failure the target stays as it was and
+// the result is false; a folder at the target's name is left alone.
 bool CopyFileReplacing(const std::string& fromUtf8, const std::string& toUtf8);
 
 }  // namespace engine

@@ -49,7 +49,7 @@ int main(int argc, char* argv[]) {
     SaveFixture spread(150000);
     const std::size_t spreadAt[engine::BlockCount] = {140001, 100000, 60003, 30000, 7};
     for (std::size_t i = 0; i < engine::BlockCount; ++i) {
-        spread.PutBlock(fixture::AllBlocks[i], spreadAt[i]);
+        spread.PutBlock(engine::AllBlocks[i], spreadAt[i]);
     }
     seed(0x3F, 0, spread);
 
@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
          {std::size_t(1341), std::size_t(engine::SaveImageCapacity - 40)}) {
         SaveFixture longer(engine::SaveImageCapacity + 200);
         for (std::size_t i = 0; i < 4; ++i) {
-            longer.PutBlock(fixture::AllBlocks[i], SaveFixture::StandardMarkerAt[i]);
+            longer.PutBlock(engine::AllBlocks[i], SaveFixture::StandardMarkerAt[i]);
         }
         longer.PutBlock(ParameterBlock::NpTable, npAt);
         seed(0x3F, 0, longer);

@@ -39,7 +39,7 @@ void ExpectPlainRule(const std::vector<std::uint8_t>& image,
 // The two little-endian words at `at`.
 engine::MarkerWords WordsAt(const std::uint8_t* at) {
     std::uint32_t words[2] = {};
-    for (std::size_t i = 0; i < engine::MarkerLength; ++i)
+    for (std::size_t i = 0; i < engine::MarkerByteCount; ++i)
         words[i / 4] |= static_cast<std::uint32_t>(at[i]) << (8 * (i % 4));
     return {words[0], words[1]};
 }
@@ -57,12 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<engine::MarkerWords> blocks;
     for (const engine::Marker& marker : engine::Markers)
-        blocks.push_back({marker.FirstWord, marker.SecondWord});
+        blocks.push_back(marker.Words);
     ExpectPlainRule(image, blocks);
     ExpectPlainRule(image, {blocks[data[0] % blocks.size()]});
-    if (image.size() >= engine::MarkerLength) {
+    if (image.size() >= engine::MarkerByteCount) {
         const std::size_t at =
-            (std::size_t{data[1]} << 8 | data[2]) % (image.size() - engine::MarkerLength + 1);
+            (std::size_t{data[1]} << 8 | data[2]) % (image.size() - engine::MarkerByteCount + 1);
         std::vector<engine::MarkerWords> mixed = blocks;
         mixed[data[0] % mixed.size()] = WordsAt(image.data() + at);
         ExpectPlainRule(image, mixed);

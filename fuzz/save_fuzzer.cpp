@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> expected = original;
     if (located) {
         std::vector<std::vector<std::uint8_t>> blocks;
-        for (auto block : fixture::AllBlocks) {
+        for (auto block : engine::AllBlocks) {
             const auto offset = static_cast<long>(engine::State.BlockOffset[engine::Index(block)]);
             const auto length = static_cast<long>(engine::BlockLength(block));
             if (offset + length > static_cast<long>(original.size())) {
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (request.TotalNpTicked) put(ParameterBlock::NpTable, entry, request.TotalNp);
         }
 
-        for (auto block : fixture::AllBlocks) {
+        for (auto block : engine::AllBlocks) {
             const std::vector<std::uint8_t>& bytes = blocks[engine::Index(block)];
             std::copy(bytes.begin(), bytes.end(),
                       expected.begin() + engine::State.BlockOffset[engine::Index(block)]);
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool written = scratch.lastMessage == engine::messages::EditDone;
     if (written != located) Breach(located ? "write refused" : "write into a file not located");
     if (located) {
-        for (auto block : fixture::AllBlocks) {
+        for (auto block : engine::AllBlocks) {
             const auto offset = engine::State.BlockOffset[engine::Index(block)];
             if (BlockBytes(block) !=
                 std::vector<std::uint8_t>(expected.begin() + offset,

@@ -24,7 +24,7 @@ using Image = std::vector<std::uint8_t>;
 
 std::vector<MarkerWords> TableMarkers() {
     std::vector<MarkerWords> markers;
-    for (auto block : fixture::AllBlocks)
+    for (auto block : engine::AllBlocks)
         markers.push_back(engine::WordsOf(block));
     return markers;
 }
@@ -96,7 +96,7 @@ Image RandomImage(std::mt19937& random, std::size_t size) {
 
 void PutMarkers(std::mt19937& random, Image& image, int count) {
     for (int i = 0; i < count && image.size() >= 8; ++i) {
-        Put(image, fixture::AllBlocks[random() % engine::BlockCount],
+        Put(image, engine::AllBlocks[random() % engine::BlockCount],
             random() % (image.size() - 7));
     }
 }
@@ -105,7 +105,7 @@ TEST(MarkerScan, MatchesThePlainRuleOnEveryImageSizeAroundTheEnd) {
     const auto markers = TableMarkers();
     for (std::size_t size = 0; size <= 80; ++size) {
         for (std::size_t at = 0; at + 8 <= size; ++at) {
-            for (auto block : fixture::AllBlocks) {
+            for (auto block : engine::AllBlocks) {
                 Image image(size, 0x00);
                 Put(image, block, at);
                 ExpectScanMatchesPlainRule(image, markers);
@@ -124,14 +124,14 @@ TEST(MarkerScan, MatchesThePlainRuleOnEveryFiller) {
             const Image base = Repeated(filler.run, size);
             ExpectScanMatchesPlainRule(base, markers);
             for (std::size_t at = size - 90; at + 8 <= size; ++at) {
-                for (auto block : fixture::AllBlocks) {
+                for (auto block : engine::AllBlocks) {
                     Image image = base;
                     Put(image, block, at);
                     ExpectScanMatchesPlainRule(image, markers);
                 }
                 Image all = base;
                 for (std::size_t i = 0; i < engine::BlockCount; ++i)
-                    Put(all, fixture::AllBlocks[i], at - 50 + 10 * ((at + i) % engine::BlockCount));
+                    Put(all, engine::AllBlocks[i], at - 50 + 10 * ((at + i) % engine::BlockCount));
                 ExpectScanMatchesPlainRule(all, markers);
             }
         }
@@ -142,7 +142,7 @@ TEST(MarkerScan, MatchesThePlainRuleOnEveryFiller) {
             engine::SaveImageCapacity - 350, engine::SaveImageCapacity - 280,
             engine::SaveImageCapacity - 210};
         for (std::size_t i = 0; i < engine::BlockCount; ++i)
-            Put(image, fixture::AllBlocks[i], at[i]);
+            Put(image, engine::AllBlocks[i], at[i]);
         ExpectScanMatchesPlainRule(image, markers);
     }
 }
@@ -175,7 +175,7 @@ TEST(MarkerScan, MatchesThePlainRuleOnFullSaveLikeImages) {
     // All five at the very end.
     fixture::SaveFixture file(engine::SaveImageCapacity, fixture::Filler::SaveLike, 9);
     for (std::size_t i = 0; i < engine::BlockCount; ++i) {
-        file.PutMarker(fixture::AllBlocks[i], engine::SaveImageCapacity - 9 - 8 * (4 - i));
+        file.PutMarker(engine::AllBlocks[i], engine::SaveImageCapacity - 9 - 8 * (4 - i));
     }
     ExpectScanMatchesPlainRule(file.Bytes(), markers);
 }

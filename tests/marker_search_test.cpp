@@ -7,7 +7,7 @@ namespace {
 
 using engine::ParameterBlock;
 using engine::State;
-using fixture::AllBlocks;
+using engine::AllBlocks;
 using fixture::SaveFixture;
 using testing_support::EngineTest;
 
@@ -21,7 +21,7 @@ protected:
     }
     std::int32_t Find(ParameterBlock block) {
         const auto& marker = engine::Markers[engine::Index(block)];
-        return engine::FindMarker(marker.FirstWord, marker.SecondWord, marker.Displacement);
+        return engine::FindMarker(marker.Words.FirstWord, marker.Words.SecondWord, marker.Displacement);
     }
     static std::int32_t Displacement(ParameterBlock block) {
         return engine::Markers[engine::Index(block)].Displacement;

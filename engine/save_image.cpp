@@ -1,0 +1,114 @@
+// The engine's state, its work areas, the save image and the marker search.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/marker_scan.h"
+#include "engine/message_box.h"
+#include "engine/messages.h"
+#include "engine/save_engine.h"
+#include "engine/save_file.h"
+
+namespace engine {
+
+EngineState State;
+
+// ---- Work areas ----------------------------------------------------------
+
+namespace {
+
+const WorkAreaAllocator DefaultAllocator{&std::malloc, &std::free};
+WorkAreaAllocator Allocator = DefaultAllocator;
+
+}  // namespace
+
+void InstallWorkAreaAllocator(const WorkAreaAllocator& allocator) {
+    Allocator = allocator;
+}
+void InstallDefaultWorkAreaAllocator() {
+    Allocator = DefaultAllocator;
+}
+
+bool AllocateWorkAreas() {
+    for (const ParameterBlock block : AllBlocks) {
+        void* area = Allocator.Allocate(static_cast<std::size_t>(BlockLength(block)));
+        if (area == nullptr) return false;
+        State.BlockBuffer[Index(block)] = static_cast<std::uint8_t*>(area);
+    }
+    void* image = Allocator.Allocate(static_cast<std::size_t>(SaveImageCapacity));
+    if (image == nullptr) return false;
+    State.SaveImage = static_cast<std::uint8_t*>(image);
+    return true;
+}
+
+void FreeWorkAreas() {
+    if (State.SaveImage != nullptr) Allocator.Release(State.SaveImage);
+    State.SaveImage = nullptr;
+    for (auto block = AllBlocks.rbegin(); block != AllBlocks.rend(); ++block) {
+        std::uint8_t*& buffer = State.BlockBuffer[Index(*block)];
+        if (buffer != nullptr) Allocator.Release(buffer);
+        buffer = nullptr;
+    }
+}
+
+// ---- Save image and marker search ----------------------------------------
+
+void SetSaveFileName(const std::string& path) {
+    State.SaveFileName = path;
+    State.Located = false;
+}
+
+bool ReadSaveImage() {
+    SaveFile file(State.SaveFileName);
+    if (!file.IsOpen()) {
+        ShowMessage(messages::OpenFailed, MessageIcon::Error);
+        return false;
+    }
+    State.FileLength = file.Length();
+    // A longer file is imaged and searched only as far as the image reaches.
+    State.ImageSize =
+        static_cast<std::int32_t>(std::min<std::int64_t>(State.FileLength, SaveImageCapacity));
+    file.ReadAt(0, State.SaveImage, static_cast<std::size_t>(State.ImageSize));
+    file.Close();
+    return true;
+}
+
+namespace {
+
+// A marker's result: its block's offset, or 0 (and not located) when absent.
+std::int32_t BlockOffsetFor(std::int32_t position, std::int32_t displacement) {
+    const std::int32_t result = position == NotFound ? 0 : position + displacement;
+    if (result == 0) State.Located = false;
+    return result;
+}
+
+}  // namespace
+
+std::int32_t FindMarker(std::uint32_t firstWord, std::uint32_t secondWord,
+                        std::int32_t displacement) {
+    const MarkerWords marker{firstWord, secondWord};
+    std::int32_t position = NotFound;
+    ScanForMarkers(State.SaveImage, State.ImageSize, {&marker, 1}, {&position, 1});
+    return BlockOffsetFor(position, displacement);
+}
+
+void LocateBlocks() {
+    State.Located = true;
+    // The five searches in one pass over the image, with the results of five.
+    std::array<MarkerWords, BlockCount> words{};
+    for (const ParameterBlock block : AllBlocks)
+        words[Index(block)] = WordsOf(block);
+    std::array<std::int32_t, BlockCount> positions{};
+    ScanForMarkers(State.SaveImage, State.ImageSize, words, positions);
+    for (const ParameterBlock block : AllBlocks) {
+        State.BlockOffset[Index(block)] =
+            BlockOffsetFor(positions[Index(block)], Markers[Index(block)].Displacement);
+        // A block must lie wholly in what was read, so that no byte never read
+        // from this file is ever written into it and the file never grows.
+        if (std::int64_t{State.Offset(block)} + BlockLength(block) > State.ImageSize) {
+            State.Located = false;
+        }
+    }
+    if (State.FileLength > MaxSaveFileLength) State.Located = false;
+}
+
+}  // namespace engine
