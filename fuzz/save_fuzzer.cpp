@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What the edits must make of the blocks, modelled apart from ApplyEdits.
     std::vector<std::uint8_t> expected = original;
+    std::vector<std::vector<std::uint8_t>> blocks;  // each block as the edits make it
     if (located) {
-        std::vector<std::vector<std::uint8_t>> blocks;
         for (auto block : engine::AllBlocks) {
             const auto offset = static_cast<long>(engine::State.BlockOffset[engine::Index(block)]);
             const auto length = static_cast<long>(engine::BlockLength(block));
@@ -144,10 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (written != located) Breach(located ? "write refused" : "write into a file not located");
     if (located) {
         for (auto block : engine::AllBlocks) {
-            const auto offset = engine::State.BlockOffset[engine::Index(block)];
-            if (BlockBytes(block) !=
-                std::vector<std::uint8_t>(expected.begin() + offset,
-                                          expected.begin() + offset + engine::BlockLength(block))) {
+            if (BlockBytes(block) != blocks[engine::Index(block)]) {
                 Breach("the edits changed other bytes");
             }
         }

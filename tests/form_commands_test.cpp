@@ -9,6 +9,7 @@
 #include "editor/form_layout.h"
 #include "engine/messages.h"
 #include "engine/save_file.h"
+#include "fixture/counting_allocator.h"
 #include "fixture/save_fixture.h"
 #include "fixture/scripted_form.h"
 #include "tests/engine_test_support.h"
@@ -27,25 +28,7 @@ std::size_t StandardStart(ParameterBlock block) {
     return SaveFixture::BlockStart(block, SaveFixture::StandardMarkerAt[engine::Index(block)]);
 }
 
-// Counts the releases of the work areas; fails the k-th allocation when asked.
-struct CountingAllocator {
-    static inline int failAt = 0;
-    static inline int allocations = 0;
-    static inline int releases = 0;
-    static void* Allocate(std::size_t bytes) {
-        if (++allocations == failAt) return nullptr;
-        return std::malloc(bytes);
-    }
-    static void Release(void* area) {
-        ++releases;
-        std::free(area);
-    }
-    static void Install(int k = 0) {
-        failAt = k;
-        allocations = releases = 0;
-        engine::InstallWorkAreaAllocator({&Allocate, &Release});
-    }
-};
+using fixture::CountingAllocator;
 
 // A form whose selector is read at the moment Select reads the blocks: a
 // test can make the file vanish between the image read and the block read.

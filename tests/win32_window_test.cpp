@@ -25,6 +25,7 @@
 #include "editor/game_folder.h"
 #include "engine/messages.h"
 #include "engine/save_engine.h"
+#include "fixture/counting_allocator.h"
 #include "fixture/save_fixture.h"
 #include "tests/engine_test_support.h"
 #include "win32_window/Unit1.h"
@@ -288,30 +289,7 @@ private:
     HHOOK hook_ = nullptr;
 };
 
-// Counts the releases of the work areas; fails the k-th allocation when asked.
-struct CountingAllocator {
-    static inline int failAt = 0;
-    static inline int allocations = 0;
-    static inline int releases = 0;
-    static inline bool announce = false;
-    static void* Allocate(std::size_t bytes) {
-        if (++allocations == failAt) return nullptr;
-        return std::malloc(bytes);
-    }
-    static void Release(void* area) {
-        ++releases;
-        if (announce) {
-            std::printf("released\n");
-            std::fflush(stdout);
-        }
-        std::free(area);
-    }
-    static void Install(int k) {
-        failAt = k;
-        allocations = releases = 0;
-        engine::InstallWorkAreaAllocator({&Allocate, &Release});
-    }
-};
+using fixture::CountingAllocator;
 
 // Sets the game's registry value for the test and puts back what was there.
 class GameFolderValue {

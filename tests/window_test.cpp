@@ -20,6 +20,7 @@
 #include "editor/form_layout.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
+#include "fixture/counting_allocator.h"
 #include "fixture/save_fixture.h"
 #include "qt_window/Unit1.h"
 #include "qt_window/application_setup.h"
@@ -45,27 +46,7 @@ std::size_t StandardStart(ParameterBlock block) {
     return SaveFixture::BlockStart(block, SaveFixture::StandardMarkerAt[engine::Index(block)]);
 }
 
-// Counts releases of the work areas; fails the k-th allocation when asked.
-struct CountingAllocator {
-    static inline int failAt = 0;
-    static inline int allocations = 0;
-    static inline int releases = 0;
-    static inline bool announce = false;
-    static void* Allocate(std::size_t bytes) {
-        if (++allocations == failAt) return nullptr;
-        return std::malloc(bytes);
-    }
-    static void Release(void* area) {
-        ++releases;
-        if (announce) std::printf("released\n");
-        std::free(area);
-    }
-    static void Install(int k) {
-        failAt = k;
-        allocations = releases = 0;
-        engine::InstallWorkAreaAllocator({&Allocate, &Release});
-    }
-};
+using fixture::CountingAllocator;
 
 // The real form, with a hook where Select reads the selector before the block read.
 class FormLosingItsFile : public TForm1 {
