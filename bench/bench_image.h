@@ -26,7 +26,7 @@ inline fixture::SaveFixture SaveLikeImage() {
 inline std::vector<std::uint8_t> MarkersAtTheEndImage() {
     fixture::SaveFixture file = SaveLikeImage();
     for (std::size_t i = 0; i < engine::BlockCount; ++i) {
-        file.PutMarker(fixture::AllBlocks[i], engine::SaveImageCapacity - 9 - 8 * (4 - i));
+        file.PutMarker(engine::AllBlocks[i], engine::SaveImageCapacity - 9 - 8 * (4 - i));
     }
     return file.Bytes();
 }

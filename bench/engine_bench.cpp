@@ -60,7 +60,7 @@ void BM_LocateBlocks(benchmark::State& state, const SearchFiller& filler) {
     }
     for (std::size_t block = 0; block < engine::BlockCount; ++block) {
         if (engine::State.BlockOffset[block] !=
-            static_cast<std::int32_t>(fixture::SaveFixture::BlockStart(fixture::AllBlocks[block],
+            static_cast<std::int32_t>(fixture::SaveFixture::BlockStart(engine::AllBlocks[block],
                                                                        LocatableMarkerAt[block]))) {
             state.SkipWithError("a marker was found before the one put near the end");
         }
@@ -74,7 +74,7 @@ void BM_ScanWith(benchmark::State& state, const engine::marker_filter::Filters* 
     const std::vector<std::uint8_t> image = LocatableImage(SearchFillers().front()).Bytes();
     std::array<engine::MarkerWords, engine::BlockCount> words{};
     for (std::size_t block = 0; block < engine::BlockCount; ++block)
-        words[block] = engine::WordsOf(fixture::AllBlocks[block]);
+        words[block] = engine::WordsOf(engine::AllBlocks[block]);
     std::array<std::int32_t, engine::BlockCount> positions{};
     for (auto _ : state) {
         engine::marker_filter::ScanWith(*filters, image.data(),
@@ -87,7 +87,7 @@ void BM_ScanWith(benchmark::State& state, const engine::marker_filter::Filters* 
 void BM_PlainFiveSearches(benchmark::State& state) {
     const std::vector<std::uint8_t> image = MarkersAtTheEndImage();
     for (auto _ : state) {
-        for (auto block : fixture::AllBlocks) {
+        for (auto block : engine::AllBlocks) {
             benchmark::DoNotOptimize(engine::PlainMarkerPosition(
                 image.data(), static_cast<std::int32_t>(image.size()), engine::WordsOf(block)));
         }

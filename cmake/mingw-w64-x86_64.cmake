@@ -14,4 +14,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -municode")
+# -municode (the wide entry point wmain or wWinMain) is a per-target option:
+# CMake's compiler check and GoogleTest's main are narrow.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

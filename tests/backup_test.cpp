@@ -1,14 +1,17 @@
+#include "tests/backup_test.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "tests/engine_test_support.h"
+#include "engine/save_file.h"
 #include "fixture/save_fixture.h"
 
 namespace {
 
+using engine::PathFromUtf8;
 using fixture::SaveFixture;
-using testing_support::EngineTest;
+using testing_support::MakeBackupTest;
 
 TEST(BackupFileName, DropsFourBytesOnlyWhereTheCutStaysInsideTheName) {
     struct Case {
@@ -30,50 +33,74 @@ TEST(BackupFileName, DropsFourBytesOnlyWhereTheCutStaysInsideTheName) {
         EXPECT_EQ(engine::BackupFileName(c.save), c.backup) << c.save;
 }
 
-class MakeBackupTest : public EngineTest {};
-
 TEST_F(MakeBackupTest, CopiesTheWholeFileAndReplacesAnOlderBackup) {
-    const std::string save = dir.File("ヌビラカSA.QXD");
-    const std::string backup = dir.File("ヌビラカSA.BAK");
-    SaveFixture::Standard().WriteTo(save);
-    fixture::WriteFileBytes(backup, std::vector<std::uint8_t>(5000, 0x55));  // longer, to be gone
+    fixture::WriteFileBytes(backup, OldBackup());  // longer, to be gone
 
     ASSERT_TRUE(Select(save));
     EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
     EXPECT_TRUE(recorder.Messages().empty());
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカSA.BAK", "ヌビラカSA.QXD"}));
+}
+
+TEST_F(MakeBackupTest, ASecondSelectAfterTheFileChangedRefreshesTheBackup) {
+    ASSERT_TRUE(Select(save));
+    engine::EditRequest request;
+    request.Gold = 999;
+    request.GoldTicked = true;
+    engine::ApplyEdits(request);
+    ASSERT_TRUE(engine::WriteParameterBlocks());
+    const std::vector<std::uint8_t> changed = fixture::ReadFileBytes(save);
+    ASSERT_NE(changed, SaveFixture::Standard().Bytes());
+    EXPECT_EQ(fixture::ReadFileBytes(backup),
+              SaveFixture::Standard().Bytes());  // Execute makes none
+
+    ASSERT_TRUE(Select(save));
+    EXPECT_EQ(fixture::ReadFileBytes(backup), changed);
+    EXPECT_TRUE(recorder.Messages().empty());
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカSA.BAK", "ヌビラカSA.QXD"}));
+}
+
+TEST_F(MakeBackupTest, ABackupNameHardLinkedToAnotherFileLeavesThatFileAlone) {
+    const std::string other = dir.File("other.dat");
+    fixture::WriteFileBytes(other, OldBackup());
+    std::filesystem::create_hard_link(PathFromUtf8(other), PathFromUtf8(backup));
+
+    ASSERT_TRUE(Select(save));
+    EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
+    EXPECT_EQ(fixture::ReadFileBytes(other), OldBackup());
 }
 
 TEST_F(MakeBackupTest, AFileAlreadyNamedLikeItsBackupIsLeftAlone) {
-    const std::string save = dir.File("ヌビラカSA.BAK");
-    SaveFixture::Standard().WriteTo(save);
-    ASSERT_TRUE(Select(save));
-    EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
+    SaveFixture::Standard().WriteTo(backup);
+    ASSERT_TRUE(Select(backup));
+    EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
 }
 
 TEST_F(MakeBackupTest, ABackupNameThatLinksToTheSaveFileIsLeftAlone) {
-    const std::string save = dir.File("ヌビラカSA.QXD");
-    SaveFixture::Standard().WriteTo(save);
-    std::filesystem::create_hard_link(save, dir.File("ヌビラカSA.BAK"));
+    std::filesystem::create_hard_link(PathFromUtf8(save), PathFromUtf8(backup));
     ASSERT_TRUE(Select(save));
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
+    EXPECT_TRUE(std::filesystem::equivalent(PathFromUtf8(save), PathFromUtf8(backup)));
 }
 
-TEST_F(MakeBackupTest, ACopyThatFailsIsSilentAndLeavesTheSaveFileIntact) {
-    const std::string save = dir.File("ヌビラカSA.QXD");
-    SaveFixture::Standard().WriteTo(save);
-    std::filesystem::create_directory(dir.File("ヌビラカSA.BAK"));
+TEST_F(MakeBackupTest, AFolderAtTheBackupNameIsLeftAloneSilently) {
+    std::filesystem::create_directory(PathFromUtf8(backup));
+    const std::string inside = backup + "/kept.dat";
+    fixture::WriteFileBytes(inside, OldBackup());
+
     ASSERT_TRUE(Select(save));
     EXPECT_TRUE(recorder.Messages().empty());
-    EXPECT_TRUE(std::filesystem::is_directory(dir.File("ヌビラカSA.BAK")));
+    EXPECT_TRUE(std::filesystem::is_directory(PathFromUtf8(backup)));
+    EXPECT_EQ(fixture::ReadFileBytes(inside), OldBackup());
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカSA.BAK", "ヌビラカSA.QXD"}));
 }
 
 TEST_F(MakeBackupTest, NoBackupWhenTheMarkersAreMissing) {
-    const std::string save = dir.File("ヌビラカSA.QXD");
     SaveFixture(600).WriteTo(save);
     EXPECT_FALSE(Select(save));
-    EXPECT_FALSE(std::filesystem::exists(dir.File("ヌビラカSA.BAK")));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"ヌビラカSA.QXD"});
 }
 
 }  // namespace

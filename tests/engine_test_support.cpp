@@ -1,5 +1,6 @@
 #include "tests/engine_test_support.h"
 
+#include <algorithm>
 #include <atomic>
 #include <random>
 
@@ -8,8 +9,24 @@
 namespace testing_support {
 
 std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return {text.begin(), text.end()};
+    return engine::Utf8FromPath(path);
+}
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder)) {
+        names.push_back(Utf8(entry.path().filename()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void MakeReadOnly(const std::filesystem::path& path) {
+    using std::filesystem::perms;
+    std::filesystem::permissions(path,
+                                 perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
 }
 
 TempDir::TempDir() {
@@ -21,9 +38,17 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    // Tests leave folders and files read-only; Windows deletes neither so.
     std::error_code error;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, error);
+    const auto writable = [&](const std::filesystem::path& path) {
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, error);
+    };
+    writable(path_);
+    for (auto entry = std::filesystem::recursive_directory_iterator(path_, error);
+         entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+        if (!entry->is_symlink(error)) writable(entry->path());
+    }
     std::filesystem::remove_all(path_, error);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,20 @@
 namespace testing_support {
 
 std::string Utf8(const std::filesystem::path& path);
+
+// The names in a folder, sorted, in UTF-8.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
+
+// Takes every write permission away, as chmod a-w does; on Windows it sets
+// the read-only mark, which a folder ignores.
+void MakeReadOnly(const std::filesystem::path& path);
+
+// Runs the body where file permissions hold, which for root they do not. On
+// POSIX, as root: in a child that has become nobody, with the given paths
+// handed to that user first. On Windows the whole test program runs so
+// (wine-run-unprivileged), and the body just runs.
+void RunUnprivileged(const std::vector<std::filesystem::path>& handOver,
+                     const std::function<void()>& body);
 
 class TempDir {
 public:

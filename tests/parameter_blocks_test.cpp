@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine_test_support.h"
+#include <filesystem>
+
 #include "engine/messages.h"
+#include "engine/save_file.h"
 #include "fixture/save_fixture.h"
+#include "tests/engine_test_support.h"
 
 namespace {
 
@@ -78,7 +81,7 @@ TEST_F(ParameterBlocksTest, LoadThatCannotOpenTheFileReportsItAndClearsLocated) 
     engine::SetSaveFileName(path);
     ASSERT_TRUE(engine::ReadSaveImage());
     engine::LocateBlocks();
-    std::filesystem::remove(path);
+    std::filesystem::remove(engine::PathFromUtf8(path));
     EXPECT_FALSE(engine::LoadParameterBlocks(3));
     ExpectOnlyMessage(recorder, engine::messages::OpenFailed, MessageIcon::Error);
     EXPECT_FALSE(State.Located);
@@ -162,7 +165,7 @@ TEST_F(ParameterBlocksTest, BlocksFarApartAreWrittenEachInPlace) {
     const std::size_t markerAt[engine::BlockCount] = {200001, 150000, 100003, 50000, 7};
     SaveFixture spread(200500);
     for (std::size_t block = 0; block < engine::BlockCount; ++block) {
-        spread.PutBlock(fixture::AllBlocks[block], markerAt[block]);
+        spread.PutBlock(engine::AllBlocks[block], markerAt[block]);
     }
     spread.WriteTo(path);
     ASSERT_TRUE(Select(path));
@@ -180,7 +183,7 @@ TEST_F(ParameterBlocksTest, BlocksFarApartAreWrittenEachInPlace) {
     for (std::size_t table = 0; table < 3; ++table) {
         for (std::size_t entry = 0; entry < 21; ++entry) {
             expected.PutWord(
-                SaveFixture::BlockStart(fixture::AllBlocks[2 + table], markerAt[2 + table]) +
+                SaveFixture::BlockStart(engine::AllBlocks[2 + table], markerAt[2 + table]) +
                     2 * entry,
                 perGeneral[table]);
         }
@@ -223,13 +226,13 @@ TEST_F(ParameterBlocksTest, AWriteThatCannotOpenKeepsTheEditsForTheNextWrite) {
     ASSERT_TRUE(Select(path));
     engine::ApplyEdits(Request(0, true, false, false, false, false, false));
     const std::string moved = dir.File("moved.QXD");
-    std::filesystem::rename(path, moved);
+    std::filesystem::rename(engine::PathFromUtf8(path), engine::PathFromUtf8(moved));
 
     EXPECT_FALSE(engine::WriteParameterBlocks());
     ExpectOnlyMessage(recorder, engine::messages::OpenFailed, MessageIcon::Error);
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(engine::PathFromUtf8(path)));
 
-    std::filesystem::rename(moved, path);
+    std::filesystem::rename(engine::PathFromUtf8(moved), engine::PathFromUtf8(path));
     engine::ApplyEdits(Request(0, false, true, false, false, false, false));
     ASSERT_TRUE(engine::WriteParameterBlocks());
     EXPECT_EQ(fixture::ReadFileBytes(path),

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tests/engine_test_support.h"
 #include "engine/messages.h"
+#include "engine/save_file.h"
 #include "fixture/save_fixture.h"
+#include "tests/engine_test_support.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(SaveImageTest, AFileThatCannotBeOpenedChangesNothingAndIsNeverCreated) {
     SaveFixture::Standard().WriteTo(located);
     ASSERT_TRUE(Select(located));
     const auto offsets = State.BlockOffset;
-    std::filesystem::create_directory(dir.File("folder.QXD"));
+    std::filesystem::create_directory(engine::PathFromUtf8(dir.File("folder.QXD")));
 
     for (const std::string& path : {dir.File("missing.QXD"), dir.File("folder.QXD"), std::string(),
                                     dir.File("no/such/folder/ヌビラカSA.QXD")}) {
@@ -49,7 +50,7 @@ TEST_F(SaveImageTest, AFileThatCannotBeOpenedChangesNothingAndIsNeverCreated) {
         EXPECT_EQ(State.BlockOffset, offsets);
         EXPECT_FALSE(State.Located);
     }
-    EXPECT_FALSE(std::filesystem::exists(dir.File("missing.QXD")));
+    EXPECT_FALSE(std::filesystem::exists(engine::PathFromUtf8(dir.File("missing.QXD"))));
 }
 
 // Blocks located in one file must never be written into another.
@@ -61,7 +62,8 @@ TEST_F(SaveImageTest, AFailedSelectAfterALocatedOneWritesNothingAnywhere) {
     const std::vector<std::uint8_t> otherBytes =
         SaveFixture(1500, fixture::Filler::Distinct, 7).Bytes();
     fixture::WriteFileBytes(other, otherBytes);
-    std::filesystem::permissions(other, std::filesystem::perms::none);  // may still open as root
+    std::filesystem::permissions(engine::PathFromUtf8(other),
+                                 std::filesystem::perms::none);  // may still open as root
 
     engine::SetSaveFileName(other);
     engine::ReadSaveImage();
@@ -69,7 +71,7 @@ TEST_F(SaveImageTest, AFailedSelectAfterALocatedOneWritesNothingAnywhere) {
     recorder.Clear();
     EXPECT_FALSE(engine::WriteParameterBlocks());
 
-    std::filesystem::permissions(other, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(engine::PathFromUtf8(other), std::filesystem::perms::owner_all);
     EXPECT_EQ(fixture::ReadFileBytes(other), otherBytes);
     EXPECT_EQ(fixture::ReadFileBytes(located), SaveFixture::Standard().Bytes());
 }
@@ -83,7 +85,7 @@ protected:
 TEST_F(LongFileTest, OnlyTheFirstImageFullIsReadAndSearched) {
     SaveFixture file(LongSize);
     for (std::size_t block = 0; block < engine::BlockCount; ++block) {
-        file.PutBlock(fixture::AllBlocks[block], SaveFixture::StandardMarkerAt[block]);
+        file.PutBlock(engine::AllBlocks[block], SaveFixture::StandardMarkerAt[block]);
     }
     file.PutMarker(ParameterBlock::StatusBlock, Capacity + 100);  // never seen: lies past the image
     const std::string path = dir.File("ヌビラカSA.QXD");
@@ -131,7 +133,7 @@ TEST_F(LongFileTest, MarkersAtTheImageEdgeFollowTheLastPositionRule) {
 TEST_F(LongFileTest, ABlockThatCrossesTheImageEndIsNotLocated) {
     SaveFixture file(LongSize);
     for (std::size_t block = 0; block < 4; ++block) {
-        file.PutBlock(fixture::AllBlocks[block], SaveFixture::StandardMarkerAt[block]);
+        file.PutBlock(engine::AllBlocks[block], SaveFixture::StandardMarkerAt[block]);
     }
     file.PutBlock(ParameterBlock::NpTable, Capacity - 40);  // its block ends past the image
     const std::string path = dir.File("ヌビラカSA.QXD");

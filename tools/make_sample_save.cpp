@@ -5,12 +5,15 @@
 #include <iostream>
 #include <string>
 
+#include "engine/save_file.h"
 #include "fixture/save_fixture.h"
 
-int main(int argc, char* argv[]) {
+namespace {
+
+int WriteSample(const std::filesystem::path& folder) {
     try {
-        const std::string folder = argc > 1 ? argv[1] : ".";
-        const std::string path = folder + "/ヌビラカSA.QXD";
+        const std::string path =
+            engine::Utf8FromPath(folder / engine::PathFromUtf8("ヌビラカSA.QXD"));
         fixture::SaveFixture::Sample().WriteTo(path);
         std::cout << path << '\n';
         return 0;
@@ -19,3 +22,16 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The wide entry point: a narrow argv would lose what the code page cannot hold.
+int wmain(int argc, wchar_t* argv[]) {
+    return WriteSample(argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(L"."));
+}
+#else
+int main(int argc, char* argv[]) {
+    return WriteSample(engine::PathFromUtf8(argc > 1 ? argv[1] : "."));
+}
+#endif

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the Windows programs and runs their tests under Wine, on a virtual
+# display for the window's tests.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/build-windows.sh"
+cd "$root/build-windows"
+# Wine 8 is not steady with many programs at once: at 15 in parallel about one
+# run in five had a program hang or its server crash. At most six run at a
+# time; a test that hangs ends after two minutes, and a test that fails is
+# run once more, so that only a failure that repeats fails the suite.
+jobs="$(nproc)"
+[ "$jobs" -gt 6 ] && jobs=6
+xvfb-run -a ctest --output-on-failure --parallel "$jobs" --timeout 120 --repeat until-pass:2

@@ -1,0 +1,31 @@
+// The fixture of the backup cases: a standard save file, the name of its
+// backup beside it, and an older backup's bytes to tell the two apart.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fixture/save_fixture.h"
+#include "tests/engine_test_support.h"
+
+namespace testing_support {
+
+class MakeBackupTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        fixture::SaveFixture::Standard().WriteTo(save);
+    }
+
+    // Longer than the save file, so a copy that only overwrites shows.
+    static std::vector<std::uint8_t> OldBackup() { return std::vector<std::uint8_t>(5000, 0x55); }
+
+    // What the scratch folder holds: a copy in progress would show here.
+    std::vector<std::string> Entries() const { return FolderEntries(dir.Path()); }
+
+    const std::string save = dir.File("ヌビラカSA.QXD");
+    const std::string backup = dir.File("ヌビラカSA.BAK");
+};
+
+}  // namespace testing_support

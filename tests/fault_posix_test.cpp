@@ -1,0 +1,36 @@
+// Fault cases that only POSIX can set up: a folder without the right to
+// write in it (on Windows the read-only mark of a folder does nothing).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/save_file.h"
+#include "fixture/save_fixture.h"
+#include "tests/fault_test.h"
+
+namespace {
+
+using fixture::SaveFixture;
+using testing_support::FaultTest;
+
+TEST_F(FaultTest, AReadOnlyFolderGetsNoBackupSilentlyButTheEditStillLands) {
+    RunUnprivileged([this] {
+        testing_support::MakeReadOnly(dir.Path());
+        ASSERT_TRUE(Select(save));
+        EXPECT_TRUE(recorder.Messages().empty());
+        EXPECT_FALSE(std::filesystem::exists(engine::PathFromUtf8(dir.File("ヌビラカSA.BAK"))));
+        EXPECT_EQ(testing_support::FolderEntries(dir.Path()),
+                  std::vector<std::string>{"ヌビラカSA.QXD"});
+        EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
+
+        Edit();
+        ASSERT_TRUE(engine::WriteParameterBlocks());
+        const std::vector<std::uint8_t> bytes = fixture::ReadFileBytes(save);
+        EXPECT_EQ(bytes.size(), SaveFixture::StandardSize);
+        const std::size_t gold = SaveFixture::BlockStart(engine::ParameterBlock::StatusBlock,
+                                                         SaveFixture::StandardMarkerAt[0]);
+        EXPECT_EQ(engine::ReadWord16(bytes.data() + gold), 65535);
+    });
+}
+
+}  // namespace
