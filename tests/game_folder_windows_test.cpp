@@ -49,43 +49,16 @@ std::vector<BYTE> StringData(std::string_view utf8, bool withZero) {
     return {bytes, bytes + text.size() * sizeof(wchar_t)};
 }
 
-// Declared here with a plain class number: winternl.h's enumeration lacks it.
-extern "C" __declspec(dllimport) LONG WINAPI
-    NtQuerySystemInformation(ULONG informationClass, void* information, ULONG length,
-                             ULONG* returned);
-
-// This process's open handles, from the system's handle list (its extended
-// form, which carries whole process ids).
+// This process's open handles, counted by asking after every handle value
+// a test process could hold. (The system's handle list would be the plain
+// way, but under Wine 8 reading it while other Wine programs start or end
+// crashes the Wine server; the process's own handle count reads 0 there.)
 long OpenHandles() {
-    struct Entry {
-        void* Object;
-        ULONG_PTR UniqueProcessId;
-        ULONG_PTR HandleValue;
-        ULONG GrantedAccess;
-        USHORT CreatorBackTraceIndex;
-        USHORT ObjectTypeIndex;
-        ULONG HandleAttributes;
-        ULONG Reserved;
-    };
-    struct List {
-        ULONG_PTR NumberOfHandles;
-        ULONG_PTR Reserved;
-        Entry Handles[1];
-    };
-    constexpr ULONG ExtendedHandleInformation = 64;
-    constexpr auto LengthMismatch = static_cast<LONG>(0xC0000004L);
-    std::vector<ULONG_PTR> buffer(1 << 14);
-    LONG status = LengthMismatch;
-    while ((status = NtQuerySystemInformation(ExtendedHandleInformation, buffer.data(),
-                                              static_cast<ULONG>(buffer.size() * sizeof buffer[0]),
-                                              nullptr)) == LengthMismatch) {
-        buffer.resize(buffer.size() * 2);
-    }
-    if (status != 0) return -1;
-    const auto* list = reinterpret_cast<const List*>(buffer.data());
+    constexpr ULONG_PTR LastProbed = 0x4000;
     long count = 0;
-    for (ULONG_PTR i = 0; i < list->NumberOfHandles; ++i) {
-        if (list->Handles[i].UniqueProcessId == GetCurrentProcessId()) ++count;
+    for (ULONG_PTR value = 4; value <= LastProbed; value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++count;
     }
     return count;
 }
