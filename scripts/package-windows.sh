@@ -31,11 +31,14 @@ if [ -n "$foreign" ]; then
     exit 1
 fi
 
+# The one version number, from the project.
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+
 # UTF-8 with a byte-order mark and CRLF line ends, so that Notepad shows it right.
 {
     printf '\xEF\xBB\xBF'
-    sed 's/$/\r/' <<'EOF'
-ヌビラカ Editor（Windows 版）
+    sed -e "s/@VERSION@/$version/" -e 's/$/\r/' <<'EOF'
+ヌビラカ Editor @VERSION@（Windows 版）
 
 ヌビラカのセーブファイルのパラメータ（資金、HP、カード、武将のレベル・経験値・総NP）を変更するツールです。
 
@@ -51,7 +54,7 @@ fi
 不要になったら、展開したフォルダごと削除してください。
 
 
-ヌビラカ Editor (Windows)
+ヌビラカ Editor @VERSION@ (Windows)
 
 A tool that changes the parameters in a ヌビラカ save file: gold, HP, cards,
 and each general's level, experience and total NP.
