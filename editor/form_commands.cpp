@@ -17,8 +17,7 @@ constexpr std::string_view CaptionSeparator = " - ";
 
 // The file's name without its folder, as the caption shows it.
 std::string FileNameOf(const std::string& utf8Path) {
-    const std::u8string name = engine::PathFromUtf8(utf8Path).filename().u8string();
-    return std::string(name.begin(), name.end());
+    return engine::Utf8FromPath(engine::PathFromUtf8(utf8Path).filename());
 }
 
 engine::Word16 Word(int value) {

@@ -138,6 +138,15 @@ std::u16string Utf16FromUtf8(std::string_view utf8) {
     return out;
 }
 
+std::wstring Wide(std::string_view utf8) {
+    const std::u16string utf16 = Utf16FromUtf8(utf8);
+    return {utf16.begin(), utf16.end()};
+}
+
+std::string Utf8(std::wstring_view wide) {
+    return Utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
+}
+
 std::optional<std::string> GameFolder() {
     return GameFolderAt(GameRegistryKey);
 }

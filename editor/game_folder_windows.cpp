@@ -9,15 +9,6 @@
 namespace editor {
 namespace {
 
-std::wstring Wide(std::string_view utf8) {
-    const std::u16string utf16 = Utf16FromUtf8(utf8);
-    return {utf16.begin(), utf16.end()};
-}
-
-std::u16string Utf16(std::wstring_view wide) {
-    return {wide.begin(), wide.end()};
-}
-
 std::optional<std::string> Expanded(const std::string& folder) {
     const std::wstring stored = Wide(folder);
     const DWORD needed = ExpandEnvironmentStringsW(stored.c_str(), nullptr, 0);
@@ -25,7 +16,7 @@ std::optional<std::string> Expanded(const std::string& folder) {
     std::vector<wchar_t> expanded(needed);
     const DWORD written = ExpandEnvironmentStringsW(stored.c_str(), expanded.data(), needed);
     if (written == 0 || written > needed) return std::nullopt;
-    const std::string text = Utf8FromUtf16(Utf16(expanded.data()));
+    const std::string text = Utf8(expanded.data());
     if (text.empty()) return std::nullopt;
     return text;
 }
@@ -51,7 +42,7 @@ std::optional<std::string> GameFolderAt(std::string_view key) {
     // Only the bytes the query wrote are read: a value stored without its
     // terminating zero ends where its data ends. UsableFolder cuts at the zero.
     const std::wstring_view stored(buffer, std::min<DWORD>(size, sizeof buffer) / sizeof buffer[0]);
-    std::optional<std::string> folder = UsableFolder(Utf8FromUtf16(Utf16(stored)));
+    std::optional<std::string> folder = UsableFolder(Utf8(stored));
     // The length rule is the stored value's: that is what the 260-byte buffer
     // holds. The expanded path is only handed on to the open dialog.
     if (!folder || type != REG_EXPAND_SZ) return folder;

@@ -19,14 +19,8 @@ std::string RowName(const testing::TestParamInfo<Row>& row) {
     return row.param.name;
 }
 
-std::wstring Wide(std::string_view utf8) {
-    const std::u16string utf16 = editor::Utf16FromUtf8(utf8);
-    return {utf16.begin(), utf16.end()};
-}
-
-std::string Utf8(std::wstring_view wide) {
-    return editor::Utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
-}
+using editor::Utf8;
+using editor::Wide;
 
 std::string Variable(const wchar_t* name) {
     wchar_t value[1024] = {};

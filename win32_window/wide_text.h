@@ -1,13 +1,12 @@
 // The window speaks UTF-16 to Windows and UTF-8 to the commands and the
-// engine; every text crosses here.
+// engine; every text crosses through the shared converters.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "editor/game_folder.h"
 
 namespace win32_window {
 
-std::wstring Wide(std::string_view utf8);
-std::string Utf8(std::wstring_view wide);
+using editor::Utf8;
+using editor::Wide;
 
 }  // namespace win32_window
