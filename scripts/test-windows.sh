@@ -11,4 +11,16 @@ cd "$root/build-windows"
 # run once more, so that only a failure that repeats fails the suite.
 jobs="$(nproc)"
 [ "$jobs" -gt 6 ] && jobs=6
-xvfb-run -a ctest --output-on-failure --parallel "$jobs" --timeout 120 --repeat until-pass:2
+status=0
+xvfb-run -a ctest --output-on-failure --parallel "$jobs" --timeout 120 --repeat until-pass:2 |
+    tee ctest-output.log || status=$?
+# A test that passed only on its second run is no failure, but it is named:
+# ctest prints a rerun's result without the "n/N" count in front.
+retried="$(sed -nE 's/^ +Test +#[0-9]+: ([^ ]+) \.+ +Passed.*/\1/p' ctest-output.log | sort)"
+if [ -n "$retried" ]; then
+    echo "Windows tests that passed only on their second run:"
+    printf '    %s\n' $retried
+else
+    echo "No Windows test needed a second run."
+fi
+exit "$status"
