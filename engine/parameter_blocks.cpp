@@ -208,6 +208,10 @@ bool WriteParameterBlocks() {
         RefuseChangedFile();
         return false;
     }
+    for (const ParameterBlock block : AllBlocks) {
+        std::memcpy(State.FileBytes.data() + State.Offset(block), State.Buffer(block),
+                    static_cast<std::size_t>(BlockLength(block)));
+    }
     return true;
 }
 

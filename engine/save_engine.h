@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/marker_scan.h"
 
@@ -120,6 +121,10 @@ struct EngineState {
     // The file's full length at the last read; the stale-write check needs it
     // apart from ImageSize when a file is longer than the image.
     std::int64_t FileLength = 0;
+    // The whole file as ReadSaveImage read it in its one read, and after a
+    // successful Execute as this editor left it; empty for a file longer than
+    // MaxSaveFileLength. Backups are written from it, never from a second read.
+    std::vector<std::uint8_t> FileBytes;
 
     std::uint8_t* Buffer(ParameterBlock block) const { return BlockBuffer[Index(block)]; }
     std::int32_t Offset(ParameterBlock block) const { return BlockOffset[Index(block)]; }

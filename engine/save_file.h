@@ -2,12 +2,15 @@
 // for reading and writing, never created or truncated, shared with other
 // readers and writers, and bytes pass unchanged. Each operation opens the
 // file, does its work and closes it; no handle outlives the operation.
+// Each platform has its own source file; what both share is in
+// save_file_common.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -27,22 +30,31 @@ public:
     // Each returns the count actually read or written.
     std::size_t ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count);
     std::size_t WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count);
+    // False when what was written may not have reached the disk.
+    bool Flush();
     // False when what was written may not have reached the file.
     bool Close();
 
 private:
-#ifdef _WIN32
-    void* handle_ = nullptr;  // a FILE*
-#else
-    int handle_ = -1;
-#endif
+    // A descriptor, or a Windows HANDLE; -1 when not open on either.
+    std::intptr_t handle_ = -1;
 };
 
-// A whole binary copy that replaces the target in one step: the copy goes to
-// a new file beside it, reaches the disk, and then takes the target's name,
-// so a file, link or hard link standing there is replaced as a name and what
-// it pointed to is untouched. On any failure the target stays as it was and
-// the result is false; a folder at the target's name is left alone.
+// A new file at toUtf8 holding these bytes: written to a temporary name of
+// this editor's own beside it, flushed to the disk, and renamed over, so a
+// file, link or hard link standing there is replaced as a name and what it
+// pointed to is untouched. On any failure the target stays as it was and the
+// result is false; a folder at the target's name is left alone.
+bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8);
+
+// The same for a whole copy of the file at fromUtf8.
 bool CopyFileReplacing(const std::string& fromUtf8, const std::string& toUtf8);
+
+// Removes from that folder the temporaries that WriteFileReplacing names and a
+// killed run left behind; nothing else, and never a folder or a link.
+void RemoveLeftoverTemporaries(const std::string& folderUtf8);
+
+// True for a file name that WriteFileReplacing gives its temporaries.
+bool IsTemporaryName(std::string_view fileName);
 
 }  // namespace engine

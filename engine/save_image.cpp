@@ -67,7 +67,17 @@ bool ReadSaveImage() {
     // A longer file is imaged and searched only as far as the image reaches.
     State.ImageSize =
         static_cast<std::int32_t>(std::min<std::int64_t>(State.FileLength, SaveImageCapacity));
-    file.ReadAt(0, State.SaveImage, static_cast<std::size_t>(State.ImageSize));
+    const auto imaged = static_cast<std::size_t>(State.ImageSize);
+    if (State.FileLength <= MaxSaveFileLength) {
+        // One read of the whole file: the image and the backups are the same bytes.
+        State.FileBytes.resize(static_cast<std::size_t>(State.FileLength));
+        State.FileBytes.resize(file.ReadAt(0, State.FileBytes.data(), State.FileBytes.size()));
+        std::copy_n(State.FileBytes.begin(), std::min(imaged, State.FileBytes.size()),
+                    State.SaveImage);
+    } else {
+        State.FileBytes.clear();
+        file.ReadAt(0, State.SaveImage, imaged);
+    }
     file.Close();
     return true;
 }
@@ -104,7 +114,8 @@ void LocateBlocks() {
             BlockOffsetFor(positions[Index(block)], Markers[Index(block)].Displacement);
         // A block must lie wholly in what was read, so that no byte never read
         // from this file is ever written into it and the file never grows.
-        if (std::int64_t{State.Offset(block)} + BlockLength(block) > State.ImageSize) {
+        const std::int64_t end = std::int64_t{State.Offset(block)} + BlockLength(block);
+        if (end > State.ImageSize || end > static_cast<std::int64_t>(State.FileBytes.size())) {
             State.Located = false;
         }
     }

@@ -1,0 +1,147 @@
+// The platform file layer: replacing a file in one step, the temporaries'
+// names and their clean-up, and the bytes Select keeps of the file it read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/save_engine.h"
+#include "engine/save_file.h"
+#include "fixture/save_fixture.h"
+#include "tests/engine_test_support.h"
+
+namespace {
+
+using engine::PathFromUtf8;
+using testing_support::FolderEntries;
+using testing_support::TempDir;
+
+const std::vector<std::uint8_t> NewBytes{1, 2, 3, 0, 255, 7};
+
+bool Replace(const std::vector<std::uint8_t>& bytes, const std::string& target) {
+    return engine::WriteFileReplacing(bytes.data(), bytes.size(), target);
+}
+
+TEST(WriteFileReplacing, WritesANewFileAndReplacesAnOldOneLeavingNoTemporary) {
+    TempDir dir;
+    const std::string target = dir.File("コピー.BAK");
+    ASSERT_TRUE(Replace(NewBytes, target));
+    EXPECT_EQ(fixture::ReadFileBytes(target), NewBytes);
+
+    fixture::WriteFileBytes(target, std::vector<std::uint8_t>(5000, 0x55));  // longer
+    ASSERT_TRUE(Replace(NewBytes, target));
+    EXPECT_EQ(fixture::ReadFileBytes(target), NewBytes);
+    EXPECT_TRUE(Replace({}, target));
+    EXPECT_TRUE(fixture::ReadFileBytes(target).empty());
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"コピー.BAK"});
+}
+
+TEST(WriteFileReplacing, AHardLinkedTargetIsReplacedAsANameOnly) {
+    TempDir dir;
+    const std::string other = dir.File("other.dat");
+    const std::string target = dir.File("x.BAK");
+    const std::vector<std::uint8_t> old(300, 0x42);
+    fixture::WriteFileBytes(other, old);
+    std::filesystem::create_hard_link(PathFromUtf8(other), PathFromUtf8(target));
+
+    ASSERT_TRUE(Replace(NewBytes, target));
+    EXPECT_EQ(fixture::ReadFileBytes(target), NewBytes);
+    EXPECT_EQ(fixture::ReadFileBytes(other), old);
+}
+
+TEST(WriteFileReplacing, AFolderOrAMissingFolderFailsAndChangesNothing) {
+    TempDir dir;
+    const std::string folder = dir.File("x.BAK");
+    std::filesystem::create_directory(PathFromUtf8(folder));
+    EXPECT_FALSE(Replace(NewBytes, folder));
+    EXPECT_TRUE(std::filesystem::is_directory(PathFromUtf8(folder)));
+    EXPECT_TRUE(FolderEntries(PathFromUtf8(folder)).empty());
+
+    EXPECT_FALSE(Replace(NewBytes, dir.File("missing/x.BAK")));
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"x.BAK"});
+}
+
+TEST(WriteFileReplacing, CopyFileReplacingCopiesTheWholeFile) {
+    TempDir dir;
+    std::vector<std::uint8_t> bytes(70000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    fixture::WriteFileBytes(dir.File("a"), bytes);
+    fixture::WriteFileBytes(dir.File("b"), NewBytes);
+    ASSERT_TRUE(engine::CopyFileReplacing(dir.File("a"), dir.File("b")));
+    EXPECT_EQ(fixture::ReadFileBytes(dir.File("b")), bytes);
+    EXPECT_FALSE(engine::CopyFileReplacing(dir.File("missing"), dir.File("b")));
+    EXPECT_EQ(fixture::ReadFileBytes(dir.File("b")), bytes);
+}
+
+TEST(TemporaryNames, OnlyTheEditorsOwnNamingCounts) {
+    struct Case {
+        std::string name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {".nubiraka-editor-0123456789abcdef.tmp", true},
+        {".backup-fedcba9876543210.tmp", true},  // what earlier builds left
+        {".nubiraka-editor-0123456789ABCDEF.tmp", false},
+        {".nubiraka-editor-0123456789abcde.tmp", false},
+        {".nubiraka-editor-0123456789abcdef0.tmp", false},
+        {".nubiraka-editor-0123456789abcdeg.tmp", false},
+        {".nubiraka-editor-0123456789abcdef.tmpx", false},
+        {"nubiraka-editor-0123456789abcdef.tmp", false},
+        {".other-0123456789abcdef.tmp", false},
+        {"ヌビラカSA.QXD", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::IsTemporaryName(c.name), c.temporary) << c.name;
+}
+
+TEST(TemporaryNames, RemoveLeftoverTemporariesRemovesOnlyPlainFilesOfThatNaming) {
+    TempDir dir;
+    const std::vector<std::uint8_t> some(10, 1);
+    fixture::WriteFileBytes(dir.File(".nubiraka-editor-0123456789abcdef.tmp"), some);
+    fixture::WriteFileBytes(dir.File(".backup-fedcba9876543210.tmp"), some);
+    fixture::WriteFileBytes(dir.File(".nubiraka-editor-0123456789abcde.tmp"), some);
+    fixture::WriteFileBytes(dir.File("ヌビラカSA.QXD"), some);
+    std::filesystem::create_directory(
+        PathFromUtf8(dir.File(".nubiraka-editor-aaaaaaaaaaaaaaaa.tmp")));
+
+    engine::RemoveLeftoverTemporaries(testing_support::Utf8(dir.Path()));
+    EXPECT_EQ(
+        FolderEntries(dir.Path()),
+        (std::vector<std::string>{".nubiraka-editor-0123456789abcde.tmp",
+                                  ".nubiraka-editor-aaaaaaaaaaaaaaaa.tmp", "ヌビラカSA.QXD"}));
+    engine::RemoveLeftoverTemporaries(dir.File("missing"));  // nothing to do, no fault
+}
+
+class FileBytesTest : public testing_support::EngineTest {};
+
+TEST_F(FileBytesTest, SelectKeepsTheWholeFileAndExecuteWhatItLeftThere) {
+    // Longer than the image: the bytes past it are kept as well.
+    fixture::SaveFixture save = fixture::SaveFixture::Standard();
+    save.Bytes().resize(engine::SaveImageCapacity + 40000, 0xE5);
+    const std::string path = dir.File("long.QXD");
+    save.WriteTo(path);
+    ASSERT_TRUE(Select(path));
+    EXPECT_EQ(engine::State.FileBytes, save.Bytes());
+
+    engine::EditRequest request;
+    request.Gold = 999;
+    request.GoldTicked = true;
+    engine::ApplyEdits(request);
+    ASSERT_TRUE(engine::WriteParameterBlocks());
+    EXPECT_EQ(engine::State.FileBytes, fixture::ReadFileBytes(path));
+    EXPECT_NE(engine::State.FileBytes, save.Bytes());
+}
+
+TEST_F(FileBytesTest, AFileOverTheBoundKeepsNone) {
+    const std::string path = dir.File("large.QXD");
+    fixture::SaveFixture::Standard().WriteTo(path);
+    std::filesystem::resize_file(PathFromUtf8(path), engine::MaxSaveFileLength + 1);
+    engine::SetSaveFileName(path);
+    ASSERT_TRUE(engine::ReadSaveImage());
+    EXPECT_TRUE(engine::State.FileBytes.empty());
+}
+
+}  // namespace
