@@ -26,6 +26,12 @@ std::optional<int> IntegerIn(std::string_view text) {
     // from_chars takes the minus itself but no plus, no spaces and no other digits.
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // A number past the int's range is still a number past the field's range:
+    // it reads as the int's edge on its side, which any range then clamps.
+    if (error == std::errc::result_out_of_range) {
+        return text.starts_with('-') ? std::numeric_limits<int>::min()
+                                     : std::numeric_limits<int>::max();
+    }
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }

@@ -14,7 +14,8 @@ struct NumberRange {
     int Maximum;
 };
 
-// An optional minus sign and ASCII digits that fit an int; nothing else.
+// An optional minus sign and ASCII digits, however many; nothing else. A
+// number past the int's range reads as the int's edge on its side.
 std::optional<int> IntegerIn(std::string_view text);
 
 // Whether typing may leave this text in the field: an optional leading minus

@@ -163,15 +163,21 @@ TEST_F(FormCommandsTest, RecommendThenExecuteWritesTheTickedValuesTwiceInARow) {
 }
 
 TEST_F(FormCommandsTest, FieldsAreClampedBeforeACommandReadsThem) {
-    SaveFixture::Standard().WriteTo(save);
-    form.Select(save);
-    form.Type(NumberField::CSpinEdit1, "70000");
-    form.Type(NumberField::CSpinEdit4, "30");
-    form.Commands().Button3Click();
-    EXPECT_EQ(Fields()[0], "65535");
-    EXPECT_EQ(Fields()[3], "21");
-    const std::vector<std::uint8_t> after = fixture::ReadFileBytes(save);
-    EXPECT_EQ(engine::ReadWord16(after.data() + StandardStart(ParameterBlock::StatusBlock)), 65535);
+    // Any run of digits above the range, however long, is the maximum.
+    for (const std::string& typed :
+         {std::string("70000"), std::string("99999999999"), std::string(300, '9')}) {
+        SCOPED_TRACE(typed.size());
+        SaveFixture::Standard().WriteTo(save);
+        form.Select(save);
+        form.Type(NumberField::CSpinEdit1, typed);
+        form.Type(NumberField::CSpinEdit4, typed);
+        form.Commands().Button3Click();
+        EXPECT_EQ(Fields()[0], "65535");
+        EXPECT_EQ(Fields()[3], "21");
+        const std::vector<std::uint8_t> after = fixture::ReadFileBytes(save);
+        EXPECT_EQ(engine::ReadWord16(after.data() + StandardStart(ParameterBlock::StatusBlock)),
+                  65535);
+    }
 }
 
 TEST_F(FormCommandsTest, CancellingTheConfirmationWritesNothing) {

@@ -17,6 +17,7 @@ TEST(NumberField, ReadsOnlyPlainIntegers) {
         const char* text;
         std::optional<int> value;
     };
+    const std::string longRun(400, '9');
     const Case cases[] = {
         {"0", 0},
         {"21", 21},
@@ -30,7 +31,14 @@ TEST(NumberField, ReadsOnlyPlainIntegers) {
         {"1a", std::nullopt},
         {"１2", std::nullopt},
         {"4-5", std::nullopt},
-        {"99999999999", std::nullopt},  // does not fit
+        // Past the int's range: its edge on that side, however many digits.
+        {"99999999999", INT_MAX},
+        {"2147483648", INT_MAX},
+        {"2147483647", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {longRun.c_str(), INT_MAX},
+        {"0000000000000000000042", 42},
+        {"99999999999a", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(editor::IntegerIn(c.text), c.value) << c.text;
@@ -61,6 +69,10 @@ TEST(NumberField, SettingSteppingAndLeavingBringTheValueIntoRange) {
     EXPECT_EQ(editor::LeftText("-", Selector), "0");
     EXPECT_EQ(editor::LeftText("", Selector), "0");
     EXPECT_EQ(editor::LeftText("65536", {0, 65535}), "65535");
+    EXPECT_EQ(editor::LeftText("99999999999", {0, 65535}), "65535");
+    EXPECT_EQ(editor::LeftText("99999999999", Selector), "21");
+    EXPECT_EQ(editor::LeftText("-99999999999", Selector), "0");
+    EXPECT_EQ(editor::SteppedText("99999999999", -1, Selector), "21");
 }
 
 }  // namespace

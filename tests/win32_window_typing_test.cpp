@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"MinusOnlyInFront", 1, "4-5", "45", "45"},
                       TypingCase{"BelowTheMinimum", 2, "-7", "-7", "0"},
                       TypingCase{"AboveTheMaximum", 3, "70000", "70000", "65535"},
-                      TypingCase{"TooLongForAnInteger", 5, "99999999999", "99999999999", "0"},
+                      TypingCase{"TooLongForAnInteger", 5, "99999999999", "99999999999", "65535"},
                       TypingCase{"Erased", 6, "", "", "0"},
                       TypingCase{"SelectorAboveItsRange", 4, "30", "30", "21"}),
     [](const ::testing::TestParamInfo<TypingCase>& row) { return std::string(row.param.name); });
