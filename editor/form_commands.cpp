@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "editor/edit_confirmation.h"
 #include "editor/form_layout.h"
 #include "editor/number_field.h"
 #include "engine/message_box.h"
@@ -118,22 +119,7 @@ void FormCommands::Button2Click() {
     SetField(NumberField::CSpinEdit6, RecommendedExperience);
 }
 
-void FormCommands::Button3Click() {
-    const RunningCommand command(running_);
-    if (!command.Entered()) return;
-    ClampFields();
-    if (engine::State.SaveFileName.empty()) {
-        engine::ShowMessage(engine::messages::NoFileSelected, engine::MessageIcon::Exclamation);
-        return;
-    }
-    if (!engine::State.Located) {
-        engine::ShowMessage(engine::messages::NotLocated, engine::MessageIcon::Exclamation);
-        return;
-    }
-    if (engine::ShowMessage(engine::messages::ConfirmEdit, engine::MessageIcon::Question,
-                            engine::MessageButtons::OkCancel) != engine::MessageAnswer::Ok) {
-        return;
-    }
+engine::EditRequest FormCommands::ReadRequest() {
     engine::EditRequest request;
     request.Gold = Word(ReadField(NumberField::CSpinEdit1));
     request.Hp = Word(ReadField(NumberField::CSpinEdit2));
@@ -148,6 +134,27 @@ void FormCommands::Button3Click() {
     request.LevelTicked = view_.Ticked(TickBox::CheckBox4);
     request.ExperienceTicked = view_.Ticked(TickBox::CheckBox5);
     request.TotalNpTicked = view_.Ticked(TickBox::CheckBox6);
+    return request;
+}
+
+void FormCommands::Button3Click() {
+    const RunningCommand command(running_);
+    if (!command.Entered()) return;
+    ClampFields();
+    if (engine::State.SaveFileName.empty()) {
+        engine::ShowMessage(engine::messages::NoFileSelected, engine::MessageIcon::Exclamation);
+        return;
+    }
+    if (!engine::State.Located) {
+        engine::ShowMessage(engine::messages::NotLocated, engine::MessageIcon::Exclamation);
+        return;
+    }
+    // Read before the question, so that it lists exactly what will be written.
+    const engine::EditRequest request = ReadRequest();
+    if (engine::ShowMessage(ConfirmationText(request), engine::MessageIcon::Question,
+                            engine::MessageButtons::OkCancel) != engine::MessageAnswer::Ok) {
+        return;
+    }
     engine::ApplyEdits(request);
     if (!engine::WriteParameterBlocks()) return;
     engine::ReloadSaveImage();

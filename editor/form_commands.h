@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/form_view.h"
+#include "engine/save_engine.h"
 
 namespace editor {
 
@@ -46,6 +47,8 @@ public:
 
 private:
     void ClampFields();
+    // Execute's request from the fields and ticks, once they are clamped.
+    engine::EditRequest ReadRequest();
     void ShowGeneral(int level, int experience, int totalNp);
 
     FormView& view_;

@@ -16,4 +16,13 @@ inline constexpr const char* WriteFailed = "セーブファイルへの書き込
 inline constexpr const char* ChangedSinceSelect =
     "セーブファイルが選択後に変更されています。もう一度選択してください。";
 
+// The lines under ConfirmEdit, one per ticked value; each {} takes the next
+// piece in turn.
+inline constexpr const char* ConfirmLine = "{}：{} → {}";  // what, now, to be written
+inline constexpr const char* ConfirmEveryCard = "{}（{}件すべて）";
+inline constexpr const char* ConfirmOneGeneral = "{}（武将{}）";
+inline constexpr const char* ConfirmEveryGeneral = "{}（武将{}人すべて）";
+// Where the entries to be written do not all hold the same value now.
+inline constexpr const char* ConfirmMixedNow = "まちまち";
+
 }  // namespace engine::messages

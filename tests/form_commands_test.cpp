@@ -12,6 +12,7 @@
 #include "fixture/counting_allocator.h"
 #include "fixture/save_fixture.h"
 #include "fixture/scripted_form.h"
+#include "tests/confirmation_texts.h"
 #include "tests/engine_test_support.h"
 
 namespace {
@@ -132,8 +133,9 @@ TEST_F(FormCommandsTest, RecommendThenExecuteWritesTheTickedValuesTwiceInARow) {
     form.Commands().Button2Click();
     EXPECT_EQ(Fields(), (std::vector<std::string>{"65535", "999", "50", "0", "0", "65535", "0"}));
     form.Commands().Button3Click();
-    ExpectMessages({{engine::messages::ConfirmEdit, MessageIcon::Question},
-                    {engine::messages::EditDone, MessageIcon::Information}});
+    ExpectMessages(
+        {{testing_support::StandardAfterRecommend(engine::AllGenerals), MessageIcon::Question},
+         {engine::messages::EditDone, MessageIcon::Information}});
     EXPECT_EQ(recorder.Messages()[0].Buttons, engine::MessageButtons::OkCancel);
 
     std::vector<std::uint8_t> expected = SaveFixture::Standard().Bytes();
@@ -156,7 +158,13 @@ TEST_F(FormCommandsTest, RecommendThenExecuteWritesTheTickedValuesTwiceInARow) {
     recorder.Clear();
     form.SetFieldText(NumberField::CSpinEdit1, "77");
     form.Commands().Button3Click();
-    ExpectMessages({{engine::messages::ConfirmEdit, MessageIcon::Question},
+    // What the file holds now is what the first Execute left there.
+    ExpectMessages({{"パラメータを改造しても宜しいですか？\n\n"
+                     "資金（GOLD）：65535 → 77\n"
+                     "心臓（HP）：999 → 999\n"
+                     "カード（360件すべて）：50 → 50\n"
+                     "経験値（武将21人すべて）：65535 → 65535",
+                     MessageIcon::Question},
                     {engine::messages::EditDone, MessageIcon::Information}});
     put(ParameterBlock::StatusBlock, engine::GoldPosition, 77);
     EXPECT_EQ(fixture::ReadFileBytes(save), expected);
@@ -180,13 +188,99 @@ TEST_F(FormCommandsTest, FieldsAreClampedBeforeACommandReadsThem) {
     }
 }
 
+// What the confirmation lists: every ticked value, what the file holds now
+// and what will be written, and how many entries a write to all of them sets.
+TEST_F(FormCommandsTest, TheConfirmationListsEveryValueThatWillBeWritten) {
+    // The standard file, but with both HP words alike, every card 7 and every
+    // general's total NP 40.
+    SaveFixture alike = SaveFixture::Standard();
+    alike.PutWord(StandardStart(ParameterBlock::StatusBlock) + engine::HpFirstPosition, 345);
+    for (std::size_t card = 0; card < engine::CardCount; ++card)
+        alike.PutWord(StandardStart(ParameterBlock::CardTable) + 2 * card, 7);
+    for (std::size_t k = 0; k < engine::GeneralCount; ++k)
+        alike.PutWord(StandardStart(ParameterBlock::NpTable) + 2 * k, 40);
+
+    struct Case {
+        const char* what;
+        const SaveFixture file;
+        std::function<void()> request;  // typed and ticked after Select
+        const char* text;
+    };
+    const auto tick = [this](std::vector<std::pair<TickBox, bool>> ticks) {
+        for (const auto& [box, ticked] : ticks)
+            form.SetTick(box, ticked);
+    };
+    const Case cases[] = {
+        {"only a new gold typed, with the start-up ticks: every card and experience go to 0",
+         SaveFixture::Standard(), [this] { form.Type(NumberField::CSpinEdit1, "500"); },
+         "パラメータを改造しても宜しいですか？\n\n"
+         "資金（GOLD）：1234 → 500\n"
+         "心臓（HP）：まちまち → 345\n"
+         "カード（360件すべて）：まちまち → 0\n"
+         "経験値（武将21人すべて）：まちまち → 0"},
+        {"推奨 for every general, in a file whose values agree", alike,
+         [&] {
+             form.Commands().Button2Click();
+             tick({{TickBox::CheckBox6, true}});
+         },
+         "パラメータを改造しても宜しいですか？\n\n"
+         "資金（GOLD）：1234 → 65535\n"
+         "心臓（HP）：345 → 999\n"
+         "カード（360件すべて）：7 → 50\n"
+         "経験値（武将21人すべて）：まちまち → 65535\n"
+         "総ＮＰ（武将21人すべて）：40 → 0"},
+        {"one general's level and total NP", SaveFixture::Standard(),
+         [&] {
+             tick({{TickBox::CheckBox1, false},
+                   {TickBox::CheckBox2, false},
+                   {TickBox::CheckBox3, false},
+                   {TickBox::CheckBox4, true},
+                   {TickBox::CheckBox5, false},
+                   {TickBox::CheckBox6, true}});
+             form.Type(NumberField::CSpinEdit4, "3");
+             form.Type(NumberField::CSpinEdit5, "99");
+         },
+         "パラメータを改造しても宜しいですか？\n\n"
+         "レベル（武将3）：3 → 99\n"
+         "総ＮＰ（武将3）：1003 → 1003"},
+        {"nothing ticked: the question alone", SaveFixture::Standard(),
+         [&] {
+             tick({{TickBox::CheckBox1, false},
+                   {TickBox::CheckBox2, false},
+                   {TickBox::CheckBox3, false},
+                   {TickBox::CheckBox5, false}});
+         },
+         "パラメータを改造しても宜しいですか？"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.file.WriteTo(save);
+        form.SetFieldText(NumberField::CSpinEdit4, "0");
+        for (int box = 0; box < editor::TickBoxCount; ++box) {
+            form.SetTick(static_cast<TickBox>(box),
+                         editor::LayoutOf(static_cast<TickBox>(box)).Ticked);
+        }
+        form.Select(save);
+        c.request();
+        recorder.Clear();
+        recorder.Answer(engine::MessageAnswer::Cancel);
+        form.Commands().Button3Click();
+        ASSERT_EQ(recorder.Messages().size(), 1u);
+        EXPECT_EQ(recorder.Messages()[0].Text, c.text);
+        EXPECT_EQ(recorder.Messages()[0].Icon, MessageIcon::Question);
+        EXPECT_EQ(recorder.Messages()[0].Buttons, engine::MessageButtons::OkCancel);
+        EXPECT_EQ(fixture::ReadFileBytes(save), c.file.Bytes());
+    }
+}
+
 TEST_F(FormCommandsTest, CancellingTheConfirmationWritesNothing) {
     SaveFixture::Standard().WriteTo(save);
     form.Select(save);
     form.Commands().Button2Click();
     recorder.Answer(engine::MessageAnswer::Cancel);
     form.Commands().Button3Click();
-    ExpectMessages({{engine::messages::ConfirmEdit, MessageIcon::Question}});
+    ExpectMessages(
+        {{testing_support::StandardAfterRecommend(engine::AllGenerals), MessageIcon::Question}});
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
     EXPECT_EQ(engine::ReadWord16(engine::State.Buffer(ParameterBlock::StatusBlock)),
               fixture::KnownGold);

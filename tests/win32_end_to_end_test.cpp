@@ -313,7 +313,13 @@ TEST(Win32EndToEnd, SelectRecommendExecuteAndCloseChangeExactlyTheEditedBytes) {
     const std::wstring title = Wide(engine::messages::Title);
     const HWND confirm = WaitForWindow([&] { return DialogTitled(program.Id(), title); });
     ASSERT_NE(confirm, nullptr) << "no confirmation";
-    EXPECT_EQ(StaticTexts(confirm), std::vector<std::wstring>{Wide(engine::messages::ConfirmEdit)});
+    // The question, then each ticked value as the sample holds it and as it will be written.
+    EXPECT_EQ(StaticTexts(confirm),
+              std::vector<std::wstring>{Wide("パラメータを改造しても宜しいですか？\n\n"
+                                             "資金（GOLD）：3850 → 65535\n"
+                                             "心臓（HP）：まちまち → 999\n"
+                                             "カード（360件すべて）：まちまち → 50\n"
+                                             "経験値（武将21人すべて）：まちまち → 65535")});
     EXPECT_NE(GetDlgItem(confirm, IDCANCEL), nullptr);
     EXPECT_EQ(LOWORD(SendMessageW(confirm, DM_GETDEFID, 0, 0)), IDOK);
     EXPECT_EQ(fixture::ReadFileBytes(Utf8Path(save)), original) << "written before OK";

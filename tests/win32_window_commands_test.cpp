@@ -13,6 +13,7 @@
 #include "editor/form_layout.h"
 #include "engine/messages.h"
 #include "fixture/counting_allocator.h"
+#include "tests/confirmation_texts.h"
 #include "tests/win32_window_test.h"
 #include "win32_window/control_ids.h"
 #include "win32_window/wide_text.h"
@@ -103,7 +104,7 @@ TEST_P(ExecuteTest, WithOkWritesTheTickedValues) {
     Select(path);
     Click(ControlId("Button2"));
     Click(ControlId("Button3"));
-    ExpectMessages({{engine::messages::ConfirmEdit, MessageIcon::Question},
+    ExpectMessages({{testing_support::StandardAfterRecommend(general), MessageIcon::Question},
                     {engine::messages::EditDone, MessageIcon::Information}});
     EXPECT_EQ(recorder->Messages()[0].Buttons, MessageButtons::OkCancel);
     EXPECT_EQ(recorder->Messages()[1].Buttons, MessageButtons::Ok);
@@ -130,9 +131,9 @@ TEST_F(Win32WindowTest, TwoExecutesInARowBothWrite) {
     Click(ControlId("Button3"));
     Type(1, "2000");
     Click(ControlId("Button3"));
-    ExpectMessages({{engine::messages::ConfirmEdit, MessageIcon::Question},
+    ExpectMessages({{testing_support::GoldOnly(1234, 1000), MessageIcon::Question},
                     {engine::messages::EditDone, MessageIcon::Information},
-                    {engine::messages::ConfirmEdit, MessageIcon::Question},
+                    {testing_support::GoldOnly(1000, 2000), MessageIcon::Question},
                     {engine::messages::EditDone, MessageIcon::Information}});
     SaveFixture expected = SaveFixture::Standard();
     expected.PutWord(StandardStart(ParameterBlock::StatusBlock) + engine::GoldPosition, 2000);
@@ -161,7 +162,8 @@ TEST_F(Win32WindowTest, CancellingTheConfirmationChangesNothing) {
     recorder->Answer(MessageAnswer::Cancel);
     Click(ControlId("Button3"));
     EXPECT_EQ(Bytes(path), SaveFixture::Standard().Bytes());
-    ExpectMessages({{engine::messages::ConfirmEdit, MessageIcon::Question}});
+    ExpectMessages(
+        {{testing_support::StandardAfterRecommend(engine::AllGenerals), MessageIcon::Question}});
 
     // The buffers are untouched too: with every tick off the blocks go back as they were.
     for (int number = 1; number <= editor::TickBoxCount; ++number) {
@@ -268,8 +270,9 @@ TEST_F(Win32WindowTest, AFileChangedAfterSelectIsNotOverwritten) {
 
     Click(ControlId("Button2"));
     Click(ControlId("Button3"));
-    ExpectMessages({{engine::messages::ConfirmEdit, MessageIcon::Question},
-                    {engine::messages::ChangedSinceSelect, MessageIcon::Exclamation}});
+    ExpectMessages(
+        {{testing_support::StandardAfterRecommend(engine::AllGenerals), MessageIcon::Question},
+         {engine::messages::ChangedSinceSelect, MessageIcon::Exclamation}});
     EXPECT_EQ(Bytes(path), newer.Bytes());
 
     Click(ControlId("Button3"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/messages.h"
+#include "tests/confirmation_texts.h"
 #include "tests/win32_window_test.h"
 #include "win32_window/control_ids.h"
 
@@ -45,7 +46,8 @@ TEST_P(RealBoxTest, ExecuteAnsweredInTheRealBoxes) {
     ModalWatcher boxes(BoxTitle, acts);
     Click(ControlId("Button3"));
     EXPECT_TRUE(boxes.Done());
-    EXPECT_EQ(question.text, engine::messages::ConfirmEdit);
+    // The real box shows the whole text the commands built, line by line.
+    EXPECT_EQ(question.text, testing_support::StandardAfterRecommend(engine::AllGenerals));
     EXPECT_TRUE(question.ownedByTheForm);
     EXPECT_TRUE(question.formDisabled) << "the form takes no input while a box is open";
     EXPECT_TRUE(question.hasCancel);

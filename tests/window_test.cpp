@@ -25,6 +25,7 @@
 #include "qt_window/Unit1.h"
 #include "qt_window/application_setup.h"
 #include "qt_window/tcspinedit.h"
+#include "tests/confirmation_texts.h"
 #include "tests/modal_driver.h"
 
 using engine::ParameterBlock;
@@ -404,8 +405,10 @@ private slots:
         driver->Answer(QMessageBox::Ok);
         Click("Button3");
 
-        ExpectBoxes({{"パラメータを改造しても宜しいですか？", QMessageBox::Question},
-                     {"パラメータを改造しました。", QMessageBox::Information}});
+        // The same text as the commands build for the Windows window.
+        ExpectBoxes(
+            {{Text(testing_support::StandardAfterRecommend(general)), QMessageBox::Question},
+             {"パラメータを改造しました。", QMessageBox::Information}});
         const SeenBox& question = driver->boxes[0];
         QCOMPARE(question.buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(question.defaultButton, QMessageBox::Ok);
@@ -576,7 +579,8 @@ private slots:
         driver->Answer(QMessageBox::Ok);
         driver->Answer(QMessageBox::Ok);
         Click("Button3");
-        ExpectBoxes({{"パラメータを改造しても宜しいですか？", QMessageBox::Question},
+        ExpectBoxes({{Text(testing_support::StandardAfterRecommend(engine::AllGenerals)),
+                      QMessageBox::Question},
                      {"セーブファイルが選択後に変更されています。もう一度選択してください。",
                       QMessageBox::Warning}});
         QCOMPARE(Bytes(path), newer.Bytes());

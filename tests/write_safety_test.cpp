@@ -42,10 +42,11 @@ protected:
     }
 
     void Execute() { form.Commands().Button3Click(); }
+    // Each message by its first line: the confirmation by its question.
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
         for (const engine::Message& message : recorder.Messages())
-            texts.push_back(message.Text);
+            texts.push_back(message.Text.substr(0, message.Text.find('\n')));
         return texts;
     }
     // The game saving: one byte at `at` changed.

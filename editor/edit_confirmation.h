@@ -1,0 +1,22 @@
+// The text of Execute's confirmation: the question, then every value that
+// will be written. Both windows show this text as it is.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/save_engine.h"
+
+namespace editor {
+
+// `pattern` with each "{}" replaced by the next of `pieces`.
+std::string Filled(std::string_view pattern, const std::vector<std::string>& pieces);
+
+// The question, and under it one line for each ticked value of `request`:
+// the tick box's text (with how many entries a write to every card or every
+// general sets), the value in the file now, and the value to be written. The
+// values now are those of the save image, where the blocks were located.
+std::string ConfirmationText(const engine::EditRequest& request);
+
+}  // namespace editor
