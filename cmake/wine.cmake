@@ -9,7 +9,6 @@ find_program(EDITOR_FLOCK flock REQUIRED)
 find_program(EDITOR_SETPRIV setpriv REQUIRED)
 
 set(EDITOR_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-set(EDITOR_WINE_FONTS ${CMAKE_CURRENT_LIST_DIR}/wine-fonts.reg)
 
 # The runner for everything; the unprivileged one for cases that need access
 # to be refused, which Wine run by root never does.

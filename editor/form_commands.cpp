@@ -1,9 +1,11 @@
 #include "editor/form_commands.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "editor/edit_confirmation.h"
 #include "editor/form_layout.h"
+#include "editor/game_folder.h"
 #include "editor/number_field.h"
 #include "engine/message_box.h"
 #include "engine/messages.h"
@@ -56,6 +58,10 @@ bool FormCommands::Construct(std::optional<std::string> gameFolder) {
     }
     engine::State.Located = false;
     return true;
+}
+
+void FormCommands::Start() {
+    if (!Construct(editor::GameFolder())) std::exit(WorkAreaFailedExitStatus);
 }
 
 int FormCommands::ReadField(NumberField field) {

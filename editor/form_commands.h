@@ -27,6 +27,9 @@ public:
     // work areas could not be had: the message was shown and what was had is
     // released; the window then ends the process with WorkAreaFailedExitStatus.
     bool Construct(std::optional<std::string> gameFolder);
+    // The same with the game's folder from the platform's store, as the
+    // window starts; ends the process when the work areas could not be had.
+    void Start();
 
     void Button1Click();  // 選択
     void Button2Click();  // 推奨

@@ -21,14 +21,6 @@ int Cp932Length(std::string_view utf8);
 // buffer with its zero.
 std::optional<std::string> UsableFolder(std::optional<std::string> value);
 
-// The registry and user.reg hold UTF-16. A lone surrogate, or a malformed
-// UTF-8 sequence, becomes U+FFFD.
-std::string Utf8FromUtf16(std::u16string_view utf16);
-std::u16string Utf16FromUtf8(std::string_view utf8);
-// The same for wchar_t text, as Windows' wide API takes it (16-bit units there).
-std::wstring Wide(std::string_view utf8);
-std::string Utf8(std::wstring_view wide);
-
 // From the platform's store: the registry on Windows, the Wine prefix's
 // user.reg elsewhere.
 std::optional<std::string> GameFolder();

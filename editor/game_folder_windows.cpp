@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/game_folder.h"
+#include "editor/text_encoding.h"
 
 namespace editor {
 namespace {

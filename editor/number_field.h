@@ -31,4 +31,11 @@ std::string SteppedText(std::string_view text, int steps, NumberRange range);
 // The text after leaving the field: its value brought into range.
 std::string LeftText(std::string_view text, NumberRange range);
 
+// Setting the text a field already shows raises no change notice: `show`
+// puts the text in the control only when it differs from what it shows.
+template <typename Show>
+void SetChangedText(std::string_view shown, const std::string& text, Show&& show) {
+    if (shown != text) show(text);
+}
+
 }  // namespace editor

@@ -8,10 +8,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QScreen>
-#include <cstdlib>
 
 #include "editor/form_layout.h"
-#include "editor/game_folder.h"
+#include "editor/window_program.h"
 #include "engine/message_box.h"
 #include "engine/messages.h"
 #include "qt_window/tcspinedit.h"
@@ -67,7 +66,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(ui->CSpinEdit4, &TCSpinEdit::Change, this, &TForm1::ChangeTCSpinEdit);
 
-    if (!commands_.Construct(editor::GameFolder())) std::exit(editor::WorkAreaFailedExitStatus);
+    commands_.Start();
 }
 
 TForm1::~TForm1() = default;
@@ -118,7 +117,10 @@ void TForm1::SetUpOpenDialog(const std::optional<std::string>& initialDir) {
 
 void TForm1::showEvent(QShowEvent* event) {
     if (!centred_ && screen() != nullptr) {
-        move(screen()->availableGeometry().center() - rect().center());
+        const QRect work = screen()->availableGeometry();
+        const editor::ScreenPoint origin =
+            editor::CentredIn({work.x(), work.y(), work.width(), work.height()}, width(), height());
+        move(origin.Left, origin.Top);
         centred_ = true;
     }
     QWidget::showEvent(event);
@@ -143,7 +145,7 @@ std::string TForm1::FieldText(editor::NumberField field) {
 }
 
 void TForm1::SetFieldText(editor::NumberField field, const std::string& text) {
-    Field(field)->SetText(QString::fromStdString(text));
+    Field(field)->SetText(text);
 }
 
 bool TForm1::Ticked(editor::TickBox box) {

@@ -4,21 +4,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "editor/window_program.h"
+
 namespace {
 
-QMessageBox::Icon BoxIcon(engine::MessageIcon icon) {
-    switch (icon) {
-        case engine::MessageIcon::Error:
-            return QMessageBox::Critical;
-        case engine::MessageIcon::Exclamation:
-            return QMessageBox::Warning;
-        case engine::MessageIcon::Question:
-            return QMessageBox::Question;
-        case engine::MessageIcon::Information:
-            break;
-    }
-    return QMessageBox::Information;
-}
+constexpr editor::MessageIcons<QMessageBox::Icon> BoxIcons{
+    QMessageBox::Critical, QMessageBox::Warning, QMessageBox::Question, QMessageBox::Information};
 
 }  // namespace
 
@@ -27,7 +18,7 @@ engine::MessageAnswer PresentMessageBox(const engine::Message& message) {
         message.Buttons == engine::MessageButtons::OkCancel
             ? QMessageBox::Ok | QMessageBox::Cancel
             : QMessageBox::StandardButtons(QMessageBox::Ok);
-    QMessageBox box(BoxIcon(message.Icon), QString::fromStdString(message.Title),
+    QMessageBox box(BoxIcons.For(message.Icon), QString::fromStdString(message.Title),
                     QString::fromStdString(message.Text), buttons, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);

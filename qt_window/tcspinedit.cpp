@@ -23,21 +23,23 @@ void TCSpinEdit::setMaximum(int maximum) {
     range_.Minimum = std::min(range_.Minimum, maximum);
 }
 
-void TCSpinEdit::SetText(const QString& text) {
-    if (lineEdit()->text() == text) return;
-    lineEdit()->setText(text);
+void TCSpinEdit::SetText(const std::string& text) {
+    editor::SetChangedText(lineEdit()->text().toStdString(), text,
+                           [this](const std::string& changed) {
+                               lineEdit()->setText(QString::fromStdString(changed));
+                           });
 }
 
 void TCSpinEdit::SetValue(int value) {
-    SetText(QString::fromStdString(editor::TextOf(value, range_)));
+    SetText(editor::TextOf(value, range_));
 }
 
 void TCSpinEdit::Leave() {
-    SetText(QString::fromStdString(editor::LeftText(text().toStdString(), range_)));
+    SetText(editor::LeftText(text().toStdString(), range_));
 }
 
 void TCSpinEdit::stepBy(int steps) {
-    SetText(QString::fromStdString(editor::SteppedText(text().toStdString(), steps, range_)));
+    SetText(editor::SteppedText(text().toStdString(), steps, range_));
     selectAll();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <string>
 
 #include "editor/number_field.h"
 
@@ -21,7 +22,7 @@ public:
     void setMaximum(int maximum);
 
     // Sets the text; nothing happens when it already shows it.
-    void SetText(const QString& text);
+    void SetText(const std::string& text);
     // Sets the value brought into range.
     void SetValue(int value);
 

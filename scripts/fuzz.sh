@@ -8,7 +8,7 @@ jobs="${2:-1}"
 "$root/scripts/ensure-packages.sh"
 build="$root/build-fuzz"
 cmake -S "$root" -B "$build" -DEDITOR_WARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DEDITOR_BUILD_FUZZER=ON -DEDITOR_BUILD_WINDOW=OFF -DEDITOR_BUILD_TESTS=OFF \
+    -DEDITOR_BUILD_FUZZER=ON -DEDITOR_BUILD_QT_WINDOW=OFF -DEDITOR_BUILD_TESTS=OFF \
     -DEDITOR_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target save_fuzzer make_seed_corpus
 "$build/fuzz/make_seed_corpus" "$build/seeds"

@@ -1,5 +1,5 @@
 // The game folder's rules on every platform: the length counted as code page
-// 932 counts it, the UTF-16 conversions, and reading a Wine user.reg text.
+// 932 counts it, and reading a Wine user.reg text.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -93,24 +93,6 @@ INSTANTIATE_TEST_SUITE_P(
                                std::string("C:\\a\0", 5) + std::string(300, 'b'), "C:\\a"},
                     UsableCase{"zero_first", std::string("\0C:\\a", 5), std::nullopt}),
     RowName<UsableCase>);
-
-TEST(Utf16Test, SurrogatePairsBecomeOneCharacter) {
-    EXPECT_EQ(editor::Utf8FromUtf16(u"C:\\\U0001F600\u30CC"), "C:\\😀ヌ");
-    EXPECT_EQ(editor::Utf16FromUtf8("C:\\😀ヌ"), u"C:\\\U0001F600\u30CC");
-}
-
-TEST(Utf16Test, LoneSurrogatesAndMalformedBytesBecomeTheReplacementCharacter) {
-    const char16_t lowFirst[] = {0xDE00, 0xD83D, u'a', 0};
-    EXPECT_EQ(editor::Utf8FromUtf16(lowFirst), "\uFFFD\uFFFDa");
-    const char16_t highAtEnd[] = {u'a', 0xD83D, 0};
-    EXPECT_EQ(editor::Utf8FromUtf16(highAtEnd), "a\uFFFD");
-    // A lead byte without its trail, an encoded surrogate, an overlong slash.
-    EXPECT_EQ(editor::Utf16FromUtf8("\xe3\x81"
-                                    "a"),
-              u"\uFFFD\uFFFDa");
-    EXPECT_EQ(editor::Utf16FromUtf8("\xed\xa0\x80"), u"\uFFFD\uFFFD\uFFFD");
-    EXPECT_EQ(editor::Utf16FromUtf8("\xc0\xaf"), u"\uFFFD\uFFFD");
-}
 
 // A user.reg as Wine writes it, with another key's default value before the game's.
 const std::string Header =

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/game_folder.h"
+#include "editor/text_encoding.h"
 
 namespace {
 

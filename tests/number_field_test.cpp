@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "editor/number_field.h"
 
@@ -73,6 +74,17 @@ TEST(NumberField, SettingSteppingAndLeavingBringTheValueIntoRange) {
     EXPECT_EQ(editor::LeftText("99999999999", Selector), "21");
     EXPECT_EQ(editor::LeftText("-99999999999", Selector), "0");
     EXPECT_EQ(editor::SteppedText("99999999999", -1, Selector), "21");
+}
+
+TEST(NumberField, SettingTheTextItShowsPutsNothingInTheControl) {
+    std::vector<std::string> shown;
+    const auto show = [&](const std::string& text) { shown.push_back(text); };
+    editor::SetChangedText("12", "12", show);
+    EXPECT_TRUE(shown.empty());
+    editor::SetChangedText("12", "120", show);
+    editor::SetChangedText("", "0", show);
+    editor::SetChangedText("0", "", show);
+    EXPECT_EQ(shown, (std::vector<std::string>{"120", "0", ""}));
 }
 
 }  // namespace

@@ -2,10 +2,9 @@
 
 #include <commctrl.h>
 
-#include <cstdlib>
 #include <exception>
 
-#include "editor/game_folder.h"
+#include "editor/window_program.h"
 #include "engine/message_box.h"
 #include "win32_window/control_ids.h"
 #include "win32_window/message_presenter.h"
@@ -104,9 +103,7 @@ TForm1::TForm1() {
     try {
         CreateControls();
         ApplyDpi(GetDpiForWindow(window_));
-        if (!commands_.Construct(editor::GameFolder())) {
-            std::exit(editor::WorkAreaFailedExitStatus);
-        }
+        commands_.Start();
     } catch (...) {
         // No window may outlive the object its messages go to.
         Release();
@@ -209,9 +206,11 @@ void TForm1::CentreOnWorkArea() {
     RECT frame{};
     GetWindowRect(window_, &frame);
     const RECT& work = monitor.rcWork;
-    const int left = work.left + ((work.right - work.left) - (frame.right - frame.left)) / 2;
-    const int top = work.top + ((work.bottom - work.top) - (frame.bottom - frame.top)) / 2;
-    SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const editor::ScreenPoint origin =
+        editor::CentredIn({work.left, work.top, work.right - work.left, work.bottom - work.top},
+                          frame.right - frame.left, frame.bottom - frame.top);
+    SetWindowPos(window_, nullptr, origin.Left, origin.Top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 win32_window::TCSpinEdit& TForm1::Field(editor::NumberField field) {
@@ -345,7 +344,7 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
         return form->Receive(message, wParam, lParam);
     } catch (const std::exception& error) {
         // As the platform's application does: show it, and the window goes on.
-        win32_window::ShowException(window, error);
+        editor::ShowException(error);
         return 0;
     }
 }

@@ -5,15 +5,10 @@
 
 #include <windows.h>
 
-#include <exception>
-
 #include "engine/message_box.h"
 
 namespace win32_window {
 
 engine::MessageAnswer PresentMessageBox(HWND owner, const engine::Message& message);
-
-// The standard exception display: the exception's text in an error box.
-void ShowException(HWND owner, const std::exception& error);
 
 }  // namespace win32_window

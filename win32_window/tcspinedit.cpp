@@ -81,8 +81,9 @@ std::string TCSpinEdit::Text() const {
 
 void TCSpinEdit::SetText(const std::string& text) {
     // The EDIT reports a change for every WM_SETTEXT, also of the same text.
-    if (Text() == text) return;
-    SetWindowTextW(edit_, Wide(text).c_str());
+    editor::SetChangedText(Text(), text, [this](const std::string& changed) {
+        SetWindowTextW(edit_, Wide(changed).c_str());
+    });
 }
 
 void TCSpinEdit::Step(int steps) {

@@ -2,7 +2,7 @@
 // engine; every text crosses through the shared converters.
 #pragma once
 
-#include "editor/game_folder.h"
+#include "editor/text_encoding.h"
 
 namespace win32_window {
 
