@@ -1,6 +1,7 @@
-# Installed like any desktop program: the editor, its menu entry, its icon in
-# the hicolor theme, its AppStream metainfo and the README; the Debian package
-# is made from these rules.
+# Installed as a game's tool under the Debian policy for games: the editor in
+# games/ with its manual page in section 6, its menu entry, its icon in the
+# hicolor theme, its AppStream metainfo and the README; the Debian package is
+# made from these rules.
 if(WIN32 OR NOT TARGET nubiraka-editor)
     return()
 endif()
@@ -8,7 +9,10 @@ endif()
 include(GNUInstallDirs)
 
 # The desktop id names the menu entry, the metainfo and the icon alike.
-set(EDITOR_APP_ID io.github.nubiraka_editor.NubirakaEditor)
+set(EDITOR_APP_ID io.github.nubiraka_editor.nubiraka_editor)
+# The release's date, for the metainfo, the manual page and the changelog.
+set(EDITOR_RELEASE_DATE 2026-12-20)
+set(EDITOR_RELEASE_DATE_RFC2822 "Sun, 20 Dec 2026 12:00:00 +0000")
 set(EDITOR_SUMMARY "Edit the parameters in a ヌビラカ save file")
 set(EDITOR_SUMMARY_JA "ヌビラカのセーブファイルのパラメータを改造します")
 # Wrapped for the Debian control file; the metainfo's reader joins the lines.
@@ -24,6 +28,21 @@ configure_file(${linux_sources}/nubiraka-editor.desktop.in
                ${linux_generated}/${EDITOR_APP_ID}.desktop @ONLY)
 configure_file(${linux_sources}/nubiraka-editor.metainfo.xml.in
                ${linux_generated}/${EDITOR_APP_ID}.metainfo.xml @ONLY)
+configure_file(${linux_sources}/nubiraka-editor.6.in ${linux_generated}/nubiraka-editor.6 @ONLY)
+
+# Manual pages and the Debian changelog are installed compressed, as Debian
+# asks: gzip at its best, with no name or time stored.
+find_program(EDITOR_GZIP gzip REQUIRED)
+function(editor_gzip source output)
+    add_custom_command(
+        OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${output}.tmp
+        COMMAND ${EDITOR_GZIP} -9 -n -f ${output}.tmp
+        COMMAND ${CMAKE_COMMAND} -E rename ${output}.tmp.gz ${output}
+        DEPENDS ${source}
+        VERBATIM)
+endfunction()
+editor_gzip(${linux_generated}/nubiraka-editor.6 ${linux_generated}/nubiraka-editor.6.gz)
 
 # The PNG sizes menus and docks ask for, drawn from the one SVG.
 find_program(EDITOR_RSVG_CONVERT rsvg-convert REQUIRED)
@@ -42,9 +61,10 @@ foreach(size 16 24 32 48 64 128 256)
     install(FILES ${icon_dir}/${EDITOR_APP_ID}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-add_custom_target(editor_icons ALL DEPENDS ${icon_pngs})
+add_custom_target(editor_install_data ALL DEPENDS ${icon_pngs} ${linux_generated}/nubiraka-editor.6.gz)
 
-install(TARGETS nubiraka-editor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS nubiraka-editor RUNTIME DESTINATION games)
+install(FILES ${linux_generated}/nubiraka-editor.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${linux_generated}/${EDITOR_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${linux_generated}/${EDITOR_APP_ID}.metainfo.xml
