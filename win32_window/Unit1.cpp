@@ -9,6 +9,7 @@
 #include "win32_window/control_ids.h"
 #include "win32_window/message_presenter.h"
 #include "win32_window/open_dialog.h"
+#include "win32_window/resource_ids.h"
 #include "win32_window/wide_text.h"
 
 TForm1* Form1 = nullptr;
@@ -51,6 +52,15 @@ HFONT FormFont(std::string_view family, UINT dpi) {
                        DEFAULT_PITCH | FF_DONTCARE, Wide(family).c_str());
 }
 
+// The program's icon at the size the system asks for (the title bar's and
+// Alt+Tab's); the system's generic one for a program built without it.
+HICON ProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+    auto* icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_EDITOR), IMAGE_ICON,
+                                               GetSystemMetrics(widthMetric),
+                                               GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR));
+    return icon != nullptr ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof(existing);
@@ -59,7 +69,8 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.hIcon = ProgramIcon(instance, SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = WindowClass;
