@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Makes both packages and tries the Debian one as a user gets it: installs it
-# with its dependencies, checks its files, menu entry and metainfo, starts the
+# Makes both packages and tries the Debian one as a user gets it: runs lintian
+# on it (any error or warning fails), installs it with its dependencies, checks
+# its files, menu entry, metainfo, copyright and manual page, starts the
 # installed editor on a virtual display, closes it with its 終了 button and
-# expects exit status 0, then removes the package. Lists the Windows zip.
+# expects exit status 0, then removes the package. Checks the Windows zip's
+# folder and texts, and the executable's icon and version resource.
 # Runs as root (it installs and removes the package).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,11 +37,18 @@ for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-ipafo
 done
 [ "$(dpkg-deb --field "$deb" Section)" = games ] || fail "the section is not games"
 
+echo "== lintian"
+# Info tags are shown too; errors and warnings fail the check.
+lintian --display-info --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+
 desktop_entry="$(grep -E '^\./usr/share/applications/[^/]+\.desktop$' <<<"$contents")" ||
     fail "no desktop entry in the package"
 app_id="$(basename "$desktop_entry" .desktop)"
 expected=(
-    ./usr/bin/nubiraka-editor
+    ./usr/games/nubiraka-editor
+    ./usr/share/man/man6/nubiraka-editor.6.gz
+    ./usr/share/doc/nubiraka-editor/copyright
+    ./usr/share/doc/nubiraka-editor/changelog.Debian.gz
     "./usr/share/metainfo/$app_id.metainfo.xml"
     "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     ./usr/share/doc/nubiraka-editor/README.md
@@ -61,11 +70,22 @@ trap remove_package EXIT
 DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb"
 
 echo "== the installed files"
-[ -x /usr/bin/nubiraka-editor ] || fail "/usr/bin/nubiraka-editor is not installed"
-desktop-file-validate "/usr/share/applications/$app_id.desktop"
+[ -x /usr/games/nubiraka-editor ] || fail "/usr/games/nubiraka-editor is not installed"
+remarks="$(desktop-file-validate "/usr/share/applications/$app_id.desktop" 2>&1)" || true
+[ -z "$remarks" ] || fail "desktop-file-validate on the desktop entry: $remarks"
 grep -Fxq "Icon=$app_id" "/usr/share/applications/$app_id.desktop" ||
     fail "the desktop entry does not name the installed icon"
-appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
+# Clean even at the pedantic level: nothing but the success line.
+remarks="$(appstreamcli validate --pedantic --no-net "/usr/share/metainfo/$app_id.metainfo.xml" 2>&1)" || true
+echo "$remarks"
+[ "$remarks" = "✔ Validation was successful." ] || fail "appstreamcli has remarks on the metainfo"
+grep -Fq "<id>$app_id</id>" "/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo's id is not the desktop entry's name $app_id"
+copyright_line="$(grep -m1 '^Copyright (c) ' "$root/LICENSE")"
+grep -Fxq "Copyright: ${copyright_line#Copyright (c) }" /usr/share/doc/nubiraka-editor/copyright ||
+    fail "the copyright file lacks the project's copyright line"
+zgrep -q 'ヌビラカ Editor バックアップ' /usr/share/man/man6/nubiraka-editor.6.gz ||
+    fail "the manual page does not name the backup history"
 grep -Fq "<release version=\"$version\"" "/usr/share/metainfo/$app_id.metainfo.xml" ||
     fail "the metainfo's release is not the package's version $version"
 for size in "${sizes[@]}"; do
@@ -73,13 +93,13 @@ for size in "${sizes[@]}"; do
     file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not $size x $size"
 done
 
-echo "== starting /usr/bin/nubiraka-editor"
+echo "== starting /usr/games/nubiraka-editor"
 # The installed program on X11 (the platform plugin the package must bring),
 # on a virtual display with no window manager: the button is clicked, since
 # nothing else would deliver a close.
 export EDITOR_CLOSE_X=252 EDITOR_CLOSE_Y=124  # middle of 終了 in editor/form_layout.h
 xvfb-run -a -s '-screen 0 1024x768x24' bash -euo pipefail -c '
-    QT_QPA_PLATFORM=xcb /usr/bin/nubiraka-editor &
+    QT_QPA_PLATFORM=xcb /usr/games/nubiraka-editor &
     editor=$!
     window="$(timeout 60 xdotool search --sync --onlyvisible --name "^ヌビラカ Editor\$" | head -n 1)" || {
         kill "$editor" 2>/dev/null || true
@@ -100,14 +120,46 @@ xvfb-run -a -s '-screen 0 1024x768x24' bash -euo pipefail -c '
 '
 
 if [ -x "$root/scripts/package-windows.sh" ]; then
-    zip="$root/dist/nubiraka-editor-windows-x64.zip"
+    upstream="${version%-*}"
+    folder="nubiraka-editor-$upstream"
+    zip="$root/dist/$folder-windows-x64.zip"
     echo "== $(basename "$zip")"
+    [ -f "$zip" ] || fail "no $(basename "$zip") in dist/"
     unzip -l "$zip"
-    unzip -Z1 "$zip" | grep -q 'nubiraka-editor\.exe$' || fail "the zip holds no nubiraka-editor.exe"
+    # One folder, named after the program and its version, and nothing beside it.
+    [ "$(unzip -Z1 "$zip" | grep -v "^$folder/" || true)" = "" ] || fail "the zip holds files outside $folder/"
+    for file in nubiraka-editor.exe README-windows.txt LICENSE.txt; do
+        unzip -Z1 "$zip" | grep -Fxq "$folder/$file" || fail "the zip lacks $folder/$file"
+    done
+    unzip -p "$zip" "$folder/LICENSE.txt" | grep -q 'MIT License' || fail "the zip's LICENSE.txt is not the licence"
+    unzip -p "$zip" "$folder/README-windows.txt" | grep -Fq 'LANG=ja_JP.UTF-8 wine nubiraka-editor.exe' ||
+        fail "the zip's README does not say how to start it under Wine"
+
+    echo "== the executable's resources"
+    scratch="$(mktemp -d)"
+    unzip -q "$zip" "$folder/nubiraka-editor.exe" -d "$scratch"
+    exe="$scratch/$folder/nubiraka-editor.exe"
+    wrestool -l "$exe"
+    # The icon Explorer shows: the first icon group, at every size from 16 to 256 px.
+    wrestool -x --type=14 "$exe" >"$scratch/icon.ico"
+    icon_sizes="$(icotool -l "$scratch/icon.ico" | sed -n 's/.*--width=\([0-9]*\).*/\1/p' | sort -n | tr '\n' ' ')"
+    [ "$icon_sizes" = "16 24 32 48 64 128 256 " ] || fail "the icon's sizes are '$icon_sizes'"
+    # The version resource: its strings follow their names, in UTF-16.
+    version_info="$(wrestool -x --raw --type=16 "$exe" | iconv -c -f UTF-16LE -t UTF-8 | tr '\0' '\n' |
+        awk 'NF { if (key != "") { print key "=" $0; key = "" } }
+             /(ProductName|FileDescription|FileVersion|ProductVersion|LegalCopyright|OriginalFilename)$/ {
+                 match($0, /[A-Za-z]+$/); key = substr($0, RSTART) }')"
+    echo "$version_info"
+    for expected_value in "ProductName=ヌビラカ Editor" "FileDescription=ヌビラカ Editor" \
+        "FileVersion=$upstream" "ProductVersion=$upstream" "LegalCopyright=$copyright_line" \
+        "OriginalFilename=nubiraka-editor.exe"; do
+        grep -Fxq "$expected_value" <<<"$version_info" || fail "the version resource lacks $expected_value"
+    done
+    rm -rf "$scratch"
 fi
 
 echo "== removing the package"
 DEBIAN_FRONTEND=noninteractive apt-get remove -y nubiraka-editor
-[ ! -e /usr/bin/nubiraka-editor ] || fail "/usr/bin/nubiraka-editor is still there after removal"
+[ ! -e /usr/games/nubiraka-editor ] || fail "/usr/games/nubiraka-editor is still there after removal"
 trap - EXIT
 echo "check-packages: passed"

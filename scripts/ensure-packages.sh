@@ -1,12 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed beside this script that are missing.
+# Installs the missing Debian packages of the groups named on the command line
+# (every group of debian-packages.txt when none is named).
 # As root it installs them; otherwise it prints the one line to run.
+# Usage: scripts/ensure-packages.sh [GROUP...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/debian-packages.txt")
+list="$here/debian-packages.txt"
+
+groups=("$@")
+if [ ${#groups[@]} -eq 0 ]; then
+    mapfile -t groups < <(sed -n 's/^\[\(.*\)\]$/\1/p' "$list")
+fi
+wanted=()
+for group in "${groups[@]}"; do
+    grep -Fxq "[$group]" "$list" || {
+        echo "ensure-packages: no group [$group] in $list" >&2
+        exit 2
+    }
+    mapfile -t -O "${#wanted[@]}" wanted < <(
+        awk -v header="[$group]" '/^\[/ { inside = ($0 == header); next }
+                                  inside && !/^[[:space:]]*(#|$)/ { print $1 }' "$list")
+done
 
 missing=()
-for package in "${wanted[@]}"; do
+for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$package")
     fi
@@ -19,6 +36,6 @@ if [ "$(id -u)" -eq 0 ]; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 else
     echo "Missing Debian packages. Run this once, then try again:"
-    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+    echo "  sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}"
     exit 1
 fi
