@@ -27,6 +27,7 @@ contents="$(dpkg-deb --contents "$deb" | awk '{print $6}')"
 echo "$contents"
 
 version="$(dpkg-deb --field "$deb" Version)"
+upstream="${version%-*}"  # the project's version, without the package's revision
 [ "$(basename "$deb")" = "nubiraka-editor_${version}_amd64.deb" ] ||
     fail "the file name does not carry the package's version $version"
 depends="$(dpkg-deb --field "$deb" Depends)"
@@ -86,8 +87,8 @@ grep -Fxq "Copyright: ${copyright_line#Copyright (c) }" /usr/share/doc/nubiraka-
     fail "the copyright file lacks the project's copyright line"
 zgrep -q 'ヌビラカ Editor バックアップ' /usr/share/man/man6/nubiraka-editor.6.gz ||
     fail "the manual page does not name the backup history"
-grep -Fq "<release version=\"$version\"" "/usr/share/metainfo/$app_id.metainfo.xml" ||
-    fail "the metainfo's release is not the package's version $version"
+grep -Fq "<release version=\"$upstream\"" "/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo's release is not the project's version $upstream"
 for size in "${sizes[@]}"; do
     png="/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not $size x $size"
@@ -120,7 +121,6 @@ xvfb-run -a -s '-screen 0 1024x768x24' bash -euo pipefail -c '
 '
 
 if [ -x "$root/scripts/package-windows.sh" ]; then
-    upstream="${version%-*}"
     folder="nubiraka-editor-$upstream"
     zip="$root/dist/$folder-windows-x64.zip"
     echo "== $(basename "$zip")"
