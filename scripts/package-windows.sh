@@ -56,13 +56,15 @@ Windows 7 SP1、8.1、10、11（64 ビット版）で動きます。
    選んだファイルと同じフォルダにバックアップが作られます
    （ヌビラカSA.QXD なら ヌビラカSA.BAK）。
    同じフォルダの「ヌビラカ Editor バックアップ」フォルダには、それまでの
-   セーブファイルの写しが日付ごとに残ります。
+   セーブファイルの写しが、日時の名前のフォルダ（例: 2026-12-20 10-19-11.123）
+   の中に同じファイル名で残ります（セーブファイルごとに最大 30 個、最初のものは
+   消されません）。
 4. 変更する値にチェックを入れ、値を入力するか「推奨」を押してから、「実行」を押します。
 
 元に戻すには
-ゲームを終了し、ヌビラカSA.BAK（または「ヌビラカ Editor バックアップ」
-フォルダの写し）を、セーブファイルの名前 ヌビラカSA.QXD でセーブファイルの
-フォルダにコピーして上書きします。
+ゲームを終了し、ヌビラカSA.BAK（または「ヌビラカ Editor バックアップ」の
+日時のフォルダにある写し）を、セーブファイルの名前 ヌビラカSA.QXD で
+セーブファイルのフォルダにコピーして上書きします。
 
 Wine で使う場合
 ゲームと同じく日本語ロケールで起動してください。そうしないと、メッセージや
@@ -88,15 +90,17 @@ How to use
 3. Press 選択 (select) and pick the save file (ヌビラカS?.QXD).
    A backup is written beside it, in the same folder
    (for ヌビラカSA.QXD: ヌビラカSA.BAK), and the folder
-   "ヌビラカ Editor バックアップ" beside it keeps dated copies of the earlier
-   states of the save.
+   "ヌビラカ Editor バックアップ" beside it keeps copies of the earlier states
+   of the save under its own name, each in a folder named for when it was
+   taken (for example 2026-12-20 10-19-11.123): up to 30 per save, the first
+   one never removed.
 4. Tick the values to change, type them or press 推奨 (recommended),
    then press 実行 (execute).
 
 To undo
-Close the game, then copy ヌビラカSA.BAK (or a copy from the folder
-"ヌビラカ Editor バックアップ") into the save's folder under the save's name,
-ヌビラカSA.QXD, replacing it.
+Close the game, then copy ヌビラカSA.BAK (or a copy from one of the dated
+folders in "ヌビラカ Editor バックアップ") into the save's folder under the
+save's name, ヌビラカSA.QXD, replacing it.
 
 Under Wine
 Start it with a Japanese locale, as the game itself needs; otherwise Wine
