@@ -13,6 +13,7 @@
 #include "editor/window_program.h"
 #include "engine/message_box.h"
 #include "engine/messages.h"
+#include "qt_window/open_dialog.h"
 #include "qt_window/tcspinedit.h"
 
 // The generated form names its widget parameter after the form object.
@@ -89,7 +90,8 @@ void TForm1::SetUpTickBoxFont() {
 }
 
 QFileDialog* TForm1::OpenDialog() {
-    if (OpenDialog1 == nullptr) SetUpOpenDialog(commands_.GameFolder());
+    if (OpenDialog1 == nullptr)
+        SetUpOpenDialog(dialogFolder_ ? dialogFolder_ : commands_.GameFolder());
     return OpenDialog1;
 }
 
@@ -99,6 +101,7 @@ void TForm1::SetUpOpenDialog(const std::optional<std::string>& initialDir) {
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     // Qt's own dialog, so that it looks and behaves the same on every desktop.
     OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    FitOpenDialog(*OpenDialog1);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::AnyFile);  // a typed name need not exist
     OpenDialog1->setNameFilter(Text(editor::OpenDialog1.FilterName) + QStringLiteral(" (") +
@@ -161,8 +164,15 @@ void TForm1::SetCaption(const std::string& caption) {
 std::optional<std::string> TForm1::ShowOpenDialog(const editor::OpenDialogRequest& request) {
     QFileDialog* dialog = OpenDialog();
     if (!request.FileName.empty()) dialog->selectFile(QString::fromStdString(request.FileName));
-    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
-    return dialog->selectedFiles().value(0).toStdString();
+    const bool chosen = dialog->exec() == QDialog::Accepted;
+    const std::string path = dialog->selectedFiles().value(0).toStdString();
+    // The next Select gets a dialog of its own, which lists the folder as it is
+    // then; this one goes now, and the name list it may still show goes with it.
+    dialogFolder_ = dialog->directory().absolutePath().toStdString();
+    delete dialog;
+    OpenDialog1 = nullptr;
+    if (!chosen) return std::nullopt;
+    return path;
 }
 
 void TForm1::Close() {

@@ -24,8 +24,9 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The file dialog, made on first use: it costs more than the rest of the
-    // window to build, and many sessions start from the folder it opened last.
+    // The file dialog of the next Select, made on first use: it costs more than
+    // the rest of the window to build. Each Select's dialog starts in the folder
+    // the previous one was left in.
     QFileDialog* OpenDialog();
     QFileDialog* OpenDialog1 = nullptr;
 
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     editor::FormCommands commands_{*this};
     bool centred_ = false;
+    std::optional<std::string> dialogFolder_;
 };
 
 extern TForm1* Form1;

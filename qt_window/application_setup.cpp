@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include "editor/version.h"
@@ -12,6 +13,9 @@
 void SetUpApplication(QApplication& application) {
     QApplication::setApplicationName(QString::fromUtf8(engine::messages::Title));
     QApplication::setApplicationVersion(QString::fromUtf8(editor::Version));
+    // The program speaks Japanese whatever the session's locale, and so do Qt's
+    // own dialogs: their texts, dates, sizes and file types.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     static QTranslator translator;
     if (translator.load(QStringLiteral("qtbase_ja"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

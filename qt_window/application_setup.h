@@ -1,5 +1,6 @@
-// What the application needs before its window: the title, Japanese stock
-// texts for Qt's own dialogs and buttons, and the message box presenter.
+// What the application needs before its window: the title, the Japanese
+// locale and stock texts for Qt's own dialogs and buttons, and the message box
+// presenter.
 #pragma once
 
 class QApplication;

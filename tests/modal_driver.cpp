@@ -61,7 +61,12 @@ void ModalDriver::ChooseFile(const QString& name) {
     steps_.push_back([this, name](QWidget* modal) {
         QFileDialog* dialog = AsFileDialog(modal);
         dialogs.append(Describe(dialog));
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+        // Typed as a user types: into the focused name field, which takes the
+        // place of a file the dialog had selected.
+        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QApplication::setActiveWindow(dialog);
+        nameEdit->setFocus(Qt::OtherFocusReason);
+        nameEdit->setText(name);
         static_cast<QDialog*>(dialog)->accept();
     });
 }
