@@ -163,7 +163,7 @@ void FormCommands::Button3Click() {
     }
     engine::ApplyEdits(request);
     if (!engine::WriteParameterBlocks()) return;
-    engine::ReloadSaveImage();
+    engine::ReopenSaveFile();
     engine::ShowMessage(engine::messages::EditDone, engine::MessageIcon::Information);
 }
 

@@ -93,11 +93,6 @@ void ApplyEdits(const EditRequest& request) {
 
 namespace {
 
-// What Execute expects the file to hold: first the file as found, compared
-// with the image; then, with the blocks put in, what the file must hold once
-// they are written.
-alignas(64) std::uint8_t Expected[SaveImageCapacity];
-
 // The bytes [Begin, End) of the file, which one write carries: blocks that
 // touch or overlap, never a byte between blocks.
 struct WriteRun {
@@ -125,34 +120,103 @@ std::vector<WriteRun> RunsOfBlocks() {
     return merged;
 }
 
-// True when the open file holds exactly `image`, as long as the file was at the last read.
-bool FileHolds(SaveFile& file, const std::uint8_t* image, std::uint8_t* readInto) {
-    if (file.Length() != State.FileLength) return false;
-    const auto count = static_cast<std::size_t>(State.ImageSize);
-    return file.ReadAt(0, readInto, count) == count && std::memcmp(readInto, image, count) == 0;
+// The runs' bytes, copied out of a whole file's bytes.
+struct RunBytes {
+    std::int64_t Begin;
+    std::vector<std::uint8_t> Bytes;
+};
+
+std::vector<RunBytes> CopyRuns(const std::vector<WriteRun>& runs,
+                               const std::vector<std::uint8_t>& file) {
+    std::vector<RunBytes> copies;
+    for (const WriteRun& run : runs) {
+        copies.push_back({run.Begin, {file.begin() + run.Begin, file.begin() + run.End}});
+    }
+    return copies;
 }
 
-bool WriteRuns(SaveFile& file, const std::vector<WriteRun>& runs, const std::uint8_t* from) {
+// The file with the five buffers put in where their blocks stand.
+std::vector<std::uint8_t> FileWithBlocks(const std::vector<std::uint8_t>& file) {
+    std::vector<std::uint8_t> edited = file;
+    for (const ParameterBlock block : AllBlocks) {
+        std::memcpy(edited.data() + State.Offset(block), State.Buffer(block),
+                    static_cast<std::size_t>(BlockLength(block)));
+    }
+    return edited;
+}
+
+// Overwrites the runs' places in the open file with their bytes.
+bool OverwriteRunsInFile(SaveFile& file, const std::vector<RunBytes>& runs) {
     bool complete = true;
-    for (const WriteRun& run : runs) {
-        const auto length = static_cast<std::size_t>(run.End - run.Begin);
-        complete &= file.WriteAt(run.Begin, from + run.Begin, length) == length;
+    for (const RunBytes& run : runs) {
+        complete &= file.WriteAt(run.Begin, run.Bytes.data(), run.Bytes.size()) == run.Bytes.size();
     }
     return complete;
 }
 
-// After a failed write: the blocks' bytes as they were, from the image, which
-// equalled the file before the write.
-void RestoreRuns(const std::vector<WriteRun>& runs) {
-    SaveFile file(State.SaveFileName);
-    if (!file.IsOpen()) return;
-    WriteRuns(file, runs, State.SaveImage);
+// Reads the whole open file into `readInto`; true when it holds exactly `bytes`.
+bool FileHolds(SaveFile& file, const std::vector<std::uint8_t>& bytes,
+               std::vector<std::uint8_t>& readInto) {
+    if (file.Length() != static_cast<std::int64_t>(bytes.size())) return false;
+    readInto.resize(bytes.size());
+    return file.ReadAt(0, readInto.data(), readInto.size()) == readInto.size() && readInto == bytes;
+}
+
+// The open file is the very one ReadSaveImage read, not another put at its name.
+bool IsSelectedFile(SaveFile& file) {
+    const std::optional<FileIdentity> identity = file.Identity();
+    return identity && State.FileId && *identity == *State.FileId;
+}
+
+// True when every byte outside the runs is as `bytes` has it, and the length too.
+bool FileHoldsOutsideRuns(SaveFile& file, const std::vector<std::uint8_t>& bytes,
+                          const std::vector<WriteRun>& runs) {
+    std::vector<std::uint8_t> found(bytes.size());
+    if (file.Length() != static_cast<std::int64_t>(bytes.size()) ||
+        file.ReadAt(0, found.data(), found.size()) != found.size()) {
+        return false;
+    }
+    std::int64_t from = 0;
+    for (const WriteRun& run : runs) {
+        if (!std::equal(found.begin() + from, found.begin() + run.Begin, bytes.begin() + from)) {
+            return false;
+        }
+        from = run.End;
+    }
+    return std::equal(found.begin() + from, found.end(), bytes.begin() + from);
+}
+
+// After a close that failed: the handle is gone, so the file is opened again;
+// the runs get their earlier bytes back only when it is still the same file
+// and nothing outside the runs has changed, so no other program's save is undone.
+void RestoreRunsInReopenedFile(const std::vector<WriteRun>& runs,
+                               const std::vector<RunBytes>& undo) {
+    SaveFile file(State.SaveFileName, FileSharing::DenyOtherWriters);
+    if (!file.IsOpen() || !IsSelectedFile(file) ||
+        !FileHoldsOutsideRuns(file, State.FileBytes, runs)) {
+        return;
+    }
+    OverwriteRunsInFile(file, undo);
+    file.Flush();
     file.Close();
 }
 
 void RefuseChangedFile() {
     State.Located = false;
     ShowMessage(messages::ChangedSinceSelect, MessageIcon::Exclamation);
+}
+
+void ReportFailedWrite() {
+    State.Located = false;
+    ShowMessage(messages::WriteFailed, MessageIcon::Error);
+}
+
+// The file as this editor now knows it: the reference for the next Execute.
+void TakeAsReference(std::vector<std::uint8_t>&& bytes) {
+    State.FileBytes = std::move(bytes);
+    std::copy_n(State.FileBytes.begin(),
+                std::min(State.FileBytes.size(), static_cast<std::size_t>(State.ImageSize)),
+                State.SaveImage);
 }
 
 std::function<void()>& BeforeWriteProbe() {
@@ -171,59 +235,55 @@ bool WriteParameterBlocks() {
         ShowMessage(messages::NotLocated, MessageIcon::Exclamation);
         return false;
     }
-    SaveFile file(State.SaveFileName);
+    SaveFile file(State.SaveFileName, FileSharing::DenyOtherWriters);
     if (!file.IsOpen()) {
         ShowMessage(messages::OpenFailed, MessageIcon::Error);
         return false;
     }
-    // The game may have saved since: never write older blocks over newer progress.
-    if (!FileHolds(file, State.SaveImage, Expected)) {
+    // Only into the very file Select read, and only while it holds every byte
+    // it held then: never older blocks over newer progress, nor into another file.
+    std::vector<std::uint8_t> readBack;
+    if (!IsSelectedFile(file) || !FileHolds(file, State.FileBytes, readBack)) {
         file.Close();
         RefuseChangedFile();
         return false;
     }
-    for (const ParameterBlock block : AllBlocks) {
-        std::memcpy(Expected + State.Offset(block), State.Buffer(block),
-                    static_cast<std::size_t>(BlockLength(block)));
-    }
+    const std::vector<WriteRun> runs = RunsOfBlocks();
+    const std::vector<std::uint8_t> expected = FileWithBlocks(State.FileBytes);
+    // Taken before the first write, from the bytes the check just confirmed.
+    const std::vector<RunBytes> undo = CopyRuns(runs, State.FileBytes);
     // Right after the check, on the same handle: the moment another writer
     // could slip in between is as short as it can be made.
-    const std::vector<WriteRun> runs = RunsOfBlocks();
     if (BeforeWriteProbe()) BeforeWriteProbe()();
-    if (!WriteRuns(file, runs, Expected)) {
+    if (!OverwriteRunsInFile(file, CopyRuns(runs, expected)) || !file.Flush()) {
+        OverwriteRunsInFile(file, undo);
+        file.Flush();
         file.Close();
-        RestoreRuns(runs);
-        ShowMessage(messages::WriteFailed, MessageIcon::Error);
+        ReportFailedWrite();
         return false;
     }
-    // Read back: anything but the blocks changed means another writer came in
-    // between; the save image then takes the file as it is, and nothing more is written.
-    const bool asWritten = FileHolds(file, Expected, State.SaveImage);
+    // Read back into a buffer of its own: anything but the blocks changed means
+    // another writer came in between, and nothing more is written.
+    const bool asWritten = FileHolds(file, expected, readBack);
     if (!file.Close()) {
-        RestoreRuns(runs);
-        ShowMessage(messages::WriteFailed, MessageIcon::Error);
+        RestoreRunsInReopenedFile(runs, undo);
+        ReportFailedWrite();
         return false;
     }
     if (!asWritten) {
         RefuseChangedFile();
         return false;
     }
-    for (const ParameterBlock block : AllBlocks) {
-        std::memcpy(State.FileBytes.data() + State.Offset(block), State.Buffer(block),
-                    static_cast<std::size_t>(BlockLength(block)));
-    }
+    TakeAsReference(std::move(readBack));
     return true;
 }
 
-bool ReloadSaveImage() {
+bool ReopenSaveFile() {
     SaveFile file(State.SaveFileName);
     if (!file.IsOpen()) {
         ShowMessage(messages::OpenFailed, MessageIcon::Error);
         return false;
     }
-    // The image stays what this editor last left in the file: if another
-    // program has changed the file since, the next Execute finds it changed.
-    FileHolds(file, State.SaveImage, Expected);
     file.Close();
     return true;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/marker_scan.h"
+#include "engine/save_file.h"
 
 namespace engine {
 
@@ -125,6 +126,8 @@ struct EngineState {
     // successful Execute as this editor left it; empty for a file longer than
     // MaxSaveFileLength. Backups are written from it, never from a second read.
     std::vector<std::uint8_t> FileBytes;
+    // Which file on the disk that was: Execute writes into no other.
+    std::optional<FileIdentity> FileId;
 
     std::uint8_t* Buffer(ParameterBlock block) const { return BlockBuffer[Index(block)]; }
     std::int32_t Offset(ParameterBlock block) const { return BlockOffset[Index(block)]; }
@@ -162,13 +165,16 @@ void LocateBlocks();
 std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n);
 std::optional<GeneralParameters> GeneralValues(GeneralNumber n);  // 1 to 21
 void ApplyEdits(const EditRequest& request);
-// Checks that the file is still what this editor last saw, writes the blocks
-// in place and reads them back; false, with its message, when it did not write
-// or the file is not as written.
+// Checks that the file is still the very file, byte for byte, that this editor
+// last saw, writes the blocks in place, flushes and reads them back; false, with
+// its message, when it did not write or the file is not as written. A failed
+// write puts the blocks' earlier bytes back and clears Located.
 bool WriteParameterBlocks();
-// Execute's reload after a write. The image stays what this editor last left
-// in the file, so that a file changed since is found changed by the next Execute.
-bool ReloadSaveImage();
+// Execute's step after a write: the file is opened again, with the open-failure
+// message when it cannot be. Nothing is read into the image: it stays what this
+// editor left in the file, so that a file changed since is found changed by
+// the next Execute.
+bool ReopenSaveFile();
 
 // Called between the check and the write; tests stand in there for the game
 // saving at that moment.

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,15 +19,32 @@ namespace engine {
 std::filesystem::path PathFromUtf8(const std::string& utf8Path);
 std::string Utf8FromPath(const std::filesystem::path& path);
 
+// Which file on the disk an open file is: device and inode on POSIX, volume
+// serial and file index on Windows.
+struct FileIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t Index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+enum class FileSharing {
+    Shared,
+    // Other programs may read but not write while it is open, where the
+    // platform enforces it (Windows); shared as before when another program
+    // already holds the file open for writing.
+    DenyOtherWriters,
+};
+
 class SaveFile {
 public:
     // An unopened file when the path cannot be opened so.
-    explicit SaveFile(const std::string& utf8Path);
+    explicit SaveFile(const std::string& utf8Path, FileSharing sharing = FileSharing::Shared);
     ~SaveFile();
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
 
     bool IsOpen() const;
+    std::optional<FileIdentity> Identity();
     std::int64_t Length();
     // Each returns the count actually read or written.
     std::size_t ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count);
@@ -36,9 +55,18 @@ public:
     bool Close();
 
 private:
+    bool CloseNative();
+
     // A descriptor, or a Windows HANDLE; -1 when not open on either.
     std::intptr_t handle_ = -1;
 };
+
+// Tests stand in here for a file system that reports a deferred write error
+// only at close: while `fails` answers true, Close closes and reports failure.
+void InstallCloseFailure(std::function<bool()> fails);
+
+// A file-size limit then makes a write fail instead of ending the program.
+void IgnoreFileSizeSignal();
 
 // A new file at toUtf8 holding these bytes: written to a temporary name of
 // this editor's own beside it, flushed to the disk, and renamed over, so a

@@ -51,6 +51,25 @@ bool IsTemporaryName(std::string_view fileName) {
         });
 }
 
+namespace {
+
+std::function<bool()>& CloseFailure() {
+    static std::function<bool()> fails;
+    return fails;
+}
+
+}  // namespace
+
+void InstallCloseFailure(std::function<bool()> fails) {
+    CloseFailure() = std::move(fails);
+}
+
+bool SaveFile::Close() {
+    if (!IsOpen()) return false;
+    const bool closed = CloseNative();
+    return closed && !(CloseFailure() && CloseFailure()());
+}
+
 bool CopyFileReplacing(const std::string& fromUtf8, const std::string& toUtf8) {
     SaveFile source(fromUtf8);
     if (!source.IsOpen()) return false;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "engine/save_file.h"
 #include "engine/save_file_names.h"
@@ -50,7 +51,12 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-SaveFile::SaveFile(const std::string& utf8Path) {
+void IgnoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// POSIX has no mandatory sharing modes to deny writers with.
+SaveFile::SaveFile(const std::string& utf8Path, FileSharing /*sharing*/) {
     // Read and write; without O_CREAT a missing file fails, without O_TRUNC nothing is cut.
     handle_ = ::open(PathFromUtf8(utf8Path).c_str(), O_RDWR | O_CLOEXEC);
 }
@@ -61,6 +67,13 @@ SaveFile::~SaveFile() {
 
 bool SaveFile::IsOpen() const {
     return handle_ >= 0;
+}
+
+std::optional<FileIdentity> SaveFile::Identity() {
+    struct stat status {};
+    if (::fstat(Descriptor(handle_), &status) != 0) return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino)};
 }
 
 std::int64_t SaveFile::Length() {
@@ -85,8 +98,7 @@ bool SaveFile::Flush() {
     return ::fsync(Descriptor(handle_)) == 0;
 }
 
-bool SaveFile::Close() {
-    if (handle_ < 0) return false;
+bool SaveFile::CloseNative() {
     const bool closed = ::close(Descriptor(handle_)) == 0;
     handle_ = -1;
     return closed;

@@ -13,6 +13,7 @@
 
 #include "engine/save_file.h"
 #include "engine/save_file_names.h"
+#include "engine/save_file_windows.h"
 
 namespace engine {
 
@@ -61,10 +62,6 @@ std::wstring SystemPath(const std::wstring& path) {
     return LR"(\\?\)" + full;
 }
 
-std::wstring SystemPath(const std::string& utf8Path) {
-    return SystemPath(PathFromUtf8(utf8Path).wstring());
-}
-
 // Repeats positioned transfers until all is done, the file ends or one fails.
 template <class Step>
 std::size_t TransferAll(std::int64_t offset, std::size_t count, Step step) {
@@ -93,12 +90,38 @@ std::size_t WriteAllAt(HANDLE file, std::int64_t offset, const std::uint8_t* fro
 
 }  // namespace
 
-SaveFile::SaveFile(const std::string& utf8Path) {
-    // Read and write, an existing file only, never truncated; shared every way,
-    // so that a game holding its save, or replacing it by a rename, is not stopped.
-    const HANDLE file = CreateFileW(SystemPath(utf8Path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+std::wstring SystemPath(const std::string& utf8Path) {
+    return SystemPath(PathFromUtf8(utf8Path).wstring());
+}
+
+void IgnoreFileSizeSignal() {
+    // Windows has no such signal; under Wine a file-size limit already fails the write.
+}
+
+namespace {
+
+HANDLE OpenSaveFile(const std::wstring& path, DWORD sharing) {
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Every way, so that a game holding its save, or replacing it by a rename, is not stopped.
+constexpr DWORD FullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
+SaveFile::SaveFile(const std::string& utf8Path, FileSharing sharing) {
+    // Read and write, an existing file only, never truncated.
+    const std::wstring path = SystemPath(utf8Path);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (sharing == FileSharing::DenyOtherWriters) {
+        // Readers only: no writer, and no rename over the file, while this one writes.
+        file = OpenSaveFile(path, FILE_SHARE_READ);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_SHARING_VIOLATION) {
+            return;
+        }
+    }
+    if (file == INVALID_HANDLE_VALUE) file = OpenSaveFile(path, FullSharing);
     handle_ = reinterpret_cast<std::intptr_t>(file);
 }
 
@@ -108,6 +131,14 @@ SaveFile::~SaveFile() {
 
 bool SaveFile::IsOpen() const {
     return Native(handle_) != INVALID_HANDLE_VALUE;
+}
+
+std::optional<FileIdentity> SaveFile::Identity() {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(Native(handle_), &information)) return std::nullopt;
+    return FileIdentity{
+        information.dwVolumeSerialNumber,
+        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
 }
 
 std::int64_t SaveFile::Length() {
@@ -131,9 +162,8 @@ bool SaveFile::Flush() {
     return FlushFileBuffers(Native(handle_)) != 0;
 }
 
-bool SaveFile::Close() {
-    if (!IsOpen()) return false;
-    const bool closed = CloseHandle(Native(handle_)) != 0;
+bool SaveFile::CloseNative() {
+    const bool closed = ::CloseHandle(Native(handle_)) != 0;
     handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
     return closed;
 }

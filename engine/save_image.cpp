@@ -63,6 +63,7 @@ bool ReadSaveImage() {
         ShowMessage(messages::OpenFailed, MessageIcon::Error);
         return false;
     }
+    State.FileId = file.Identity();
     State.FileLength = file.Length();
     // A longer file is imaged and searched only as far as the image reaches.
     State.ImageSize =

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz/fuzz_input.h"
 #include "fixture/save_fixture.h"
+#include "fuzz/fuzz_input.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {
@@ -26,6 +26,8 @@ int main(int argc, char* argv[]) {
     seed(0x17, 0, SaveFixture::Standard());
     seed(0x3F, 7, SaveFixture::Standard());
     seed(0x00, 21, SaveFixture::Standard());
+    seed(0x57, 0, SaveFixture::Standard());  // the write meets a file-size limit
+    seed(0x97, 0, SaveFixture::Standard());  // the write's close reports an error
     seed(0x17, 0, SaveFixture::Sample());
     seed(0x3F, 0, SaveFixture(8).PutMarker(ParameterBlock::StatusBlock, 0));
     seed(0x3F, 3, SaveFixture(600));

@@ -2,20 +2,27 @@
 // could be damaged: a length change, a byte changed outside the blocks, a
 // block byte other than what the edits say, anything written to a file that
 // was not located, or a backup that is neither the file as it was at Select
-// nor, when nothing was located, the backup as it was before.
+// nor, when nothing was located, the backup as it was before. Some inputs make
+// the write fail (a file-size limit, a close that reports an error): the file
+// must then be byte for byte as it was.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/form_commands.h"
 #include "engine/message_box.h"
 #include "engine/messages.h"
 #include "engine/save_engine.h"
+#include "engine/save_file.h"
 #include "fixture/save_fixture.h"
 #include "fixture/scripted_form.h"
 #include "fuzz/fuzz_input.h"
@@ -24,6 +31,7 @@ namespace {
 
 struct Scratch {
     Scratch() {
+        engine::IgnoreFileSizeSignal();
         // Every question is answered OK; the last message tells how Execute ended.
         engine::InstallMessagePresenter([this](const engine::Message& message) {
             lastMessage = message.Text;
@@ -49,6 +57,36 @@ void Breach(const char* what) {
 std::vector<std::uint8_t> BlockBytes(engine::ParameterBlock block) {
     const std::uint8_t* buffer = engine::State.Buffer(block);
     return {buffer, buffer + engine::BlockLength(block)};
+}
+
+// The faults an input's spare request bits ask for during Execute's write.
+constexpr std::uint8_t FileSizeLimitBit = 0x40;  // below the last block's end
+constexpr std::uint8_t CloseFailsBit = 0x80;     // the write's close reports an error
+
+// Writes reaching past `bytes` fail while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+// Just past the start of the last block in the file: every run before it is
+// written, then a write fails.
+rlim_t LimitInsideTheLastBlock() {
+    std::int32_t last = 0;
+    for (auto block : engine::AllBlocks)
+        last = std::max(last, engine::State.Offset(block));
+    return static_cast<rlim_t>(last) + 1;
 }
 
 }  // namespace
@@ -139,9 +177,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               {TickBox::CheckBox6, request.TotalNpTicked}};
     for (const auto& [box, ticked] : ticks)
         form.SetTick(box, ticked);
-    form.Commands().Button3Click();
+    const bool limited = located && (data[0] & FileSizeLimitBit) != 0;
+    const bool closeFails = located && (data[0] & CloseFailsBit) != 0;
+    if (closeFails) {
+        engine::InstallCloseFailure(
+            [first = true]() mutable { return std::exchange(first, false); });
+    }
+    {
+        std::optional<FileSizeLimit> limit;
+        if (limited) limit.emplace(LimitInsideTheLastBlock());
+        form.Commands().Button3Click();
+    }
+    engine::InstallCloseFailure(nullptr);
+    const bool failing = limited || closeFails;
     const bool written = scratch.lastMessage == engine::messages::EditDone;
-    if (written != located) Breach(located ? "write refused" : "write into a file not located");
+    if (written != (located && !failing)) {
+        Breach(!located  ? "write into a file not located"
+               : failing ? "a failed write reported as done"
+                         : "write refused");
+    }
+    if (failing) {
+        // Undone: the file byte for byte as it was, and the failure said.
+        expected = original;
+        if (scratch.lastMessage != engine::messages::WriteFailed) Breach("failure not said");
+        if (engine::State.Located) Breach("still located after a failed write");
+    }
     if (located) {
         for (auto block : engine::AllBlocks) {
             if (BlockBytes(block) != blocks[engine::Index(block)]) {

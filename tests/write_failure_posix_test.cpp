@@ -8,6 +8,7 @@
 
 #include "engine/messages.h"
 #include "engine/save_engine.h"
+#include "engine/save_file.h"
 #include "fixture/save_fixture.h"
 #include "fixture/scripted_form.h"
 #include "tests/engine_test_support.h"
@@ -22,7 +23,8 @@ class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        previous_ = std::signal(SIGXFSZ, SIG_DFL);
+        engine::IgnoreFileSizeSignal();  // as both programs do at start
         rlimit limit = saved_;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -65,8 +67,15 @@ TEST(WriteFailure, TheWrittenBlocksArePutBackAndTheFailureIsSaid) {
     EXPECT_EQ(recorder.Messages()[1].Icon, engine::MessageIcon::Error);
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
     EXPECT_EQ(form.FieldText(editor::NumberField::CSpinEdit1), "65535");
+    EXPECT_FALSE(engine::State.Located);
 
-    // The edits stay in the buffers: once the disk has room, Execute writes them.
+    // What the file holds after a failure is found again by a new Select;
+    // once the disk has room, Execute writes the values still in the fields.
+    recorder.Clear();
+    form.Commands().Button3Click();
+    EXPECT_EQ(recorder.Messages().back().Text, engine::messages::NotLocated);
+    form.Select(save);
+    form.Commands().Button2Click();
     recorder.Clear();
     form.Commands().Button3Click();
     ASSERT_EQ(recorder.Messages().size(), 2u);

@@ -51,13 +51,17 @@ protected:
     }
     // The game saving: one byte at `at` changed.
     std::vector<std::uint8_t> GameSaves(std::size_t at) {
-        std::vector<std::uint8_t> bytes = fixture::ReadFileBytes(save);
-        bytes[at] ^= 0x5A;
-        // In place, as a writer holding the file open would.
         std::fstream file(engine::PathFromUtf8(save),
                           std::ios::binary | std::ios::in | std::ios::out);
+        return GameSavesThrough(file, at);
+    }
+    // In place, through a file the game holds open for writing.
+    std::vector<std::uint8_t> GameSavesThrough(std::fstream& file, std::size_t at) {
+        std::vector<std::uint8_t> bytes = fixture::ReadFileBytes(save);
+        bytes[at] ^= 0x5A;
         file.seekp(static_cast<std::streamoff>(at));
         file.put(static_cast<char>(bytes[at]));
+        file.flush();
         return bytes;
     }
 
@@ -75,7 +79,7 @@ const std::vector<std::string> Done = {engine::messages::ConfirmEdit, engine::me
 TEST_F(WriteSafetyTest, ASaveMadeBetweenTheWriteAndTheReloadIsNeverOverwritten) {
     ASSERT_TRUE(engine::WriteParameterBlocks());
     const std::vector<std::uint8_t> game = GameSaves(10);
-    EXPECT_TRUE(engine::ReloadSaveImage());
+    EXPECT_TRUE(engine::ReopenSaveFile());
     EXPECT_TRUE(recorder.Messages().empty());
 
     Execute();
@@ -112,7 +116,11 @@ TEST_F(WriteSafetyTest, ASaveMadeBetweenTheCheckAndTheWriteIsFoundAndReported) {
         form.Select(save);
         recorder.Clear();
         std::vector<std::uint8_t> game;
-        engine::InstallBeforeWriteProbe([&] { game = GameSaves(c.at); });
+        // Held open for writing from before Execute: where the system could
+        // keep a new writer out during the write, this one was already in.
+        std::fstream held(engine::PathFromUtf8(save),
+                          std::ios::binary | std::ios::in | std::ios::out);
+        engine::InstallBeforeWriteProbe([&] { game = GameSavesThrough(held, c.at); });
         Execute();
         engine::InstallBeforeWriteProbe(nullptr);
         EXPECT_EQ(Texts(), (std::vector<std::string>{engine::messages::ConfirmEdit,
