@@ -40,7 +40,7 @@ protected:
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
         for (const engine::Message& message : recorder.Messages())
-            texts.push_back(message.Text);
+            texts.push_back(message.Text.substr(0, message.Text.find('\n')));  // the first line
         return texts;
     }
     // Select, Recommend and Execute; the messages from the Execute on.
