@@ -37,6 +37,10 @@ if [ -n "$foreign" ]; then
     exit 1
 fi
 
+# Nothing imported that Windows 7 SP1 lacks, or the program would not start there.
+cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DPROGRAM="$exe" \
+    -P "$root/tests/check_windows7_imports.cmake" >/dev/null
+
 # UTF-8 with a byte-order mark and CRLF line ends, so that Notepad shows it right.
 {
     printf '\xEF\xBB\xBF'

@@ -8,6 +8,7 @@
 #include "engine/message_box.h"
 #include "win32_window/control_ids.h"
 #include "win32_window/message_presenter.h"
+#include "win32_window/newer_windows.h"
 #include "win32_window/open_dialog.h"
 #include "win32_window/resource_ids.h"
 #include "win32_window/wide_text.h"
@@ -113,7 +114,7 @@ TForm1::TForm1() {
                         FormLayout.ClientHeight, nullptr, nullptr, instance, this);
     try {
         CreateControls();
-        ApplyDpi(GetDpiForWindow(window_));
+        ApplyDpi(win32_window::DpiOf(window_));
         commands_.Start();
     } catch (...) {
         // No window may outlive the object its messages go to.
@@ -194,7 +195,7 @@ void TForm1::ApplyDpi(UINT dpi) {
     const int clientWidth = Scaled(FormLayout.ClientWidth, dpi);
     const int clientHeight = Scaled(FormLayout.ClientHeight, dpi);
     RECT frame{0, 0, clientWidth, clientHeight};
-    AdjustWindowRectExForDpi(&frame, WindowStyle, FALSE, WindowExStyle, dpi);
+    win32_window::AdjustFrameForDpi(frame, WindowStyle, WindowExStyle, dpi);
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     // Where the frame drawn does not follow the dpi (Wine keeps one frame for
