@@ -47,10 +47,40 @@ int Scaled(int pixels, UINT dpi) {
     return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
 }
 
+int CALLBACK NoteFace(const LOGFONTW* /*font*/, const TEXTMETRICW* /*metrics*/, DWORD /*type*/,
+                      LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;  // one is enough
+}
+
+bool FaceInstalled(const std::wstring& face) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    bool found = false;
+    const HDC screen = GetDC(nullptr);
+    EnumFontFamiliesExW(screen, &wanted, &NoteFace, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
+// The layout's face where it is installed. Where it is not (a Windows without
+// the Japanese supplemental fonts), asking for it by name with the Japanese
+// character set may give a face without even digits: the system's message
+// font, its Japanese UI font on a Japanese Windows, takes its place.
 HFONT FormFont(std::string_view family, UINT dpi) {
-    return CreateFontW(Scaled(FormLayout.FontHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                       SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, Wide(family).c_str());
+    const int height = Scaled(FormLayout.FontHeight, dpi);
+    const std::wstring face = Wide(family);
+    if (!FaceInstalled(face)) {
+        if (std::optional<LOGFONTW> message = win32_window::MessageFont(dpi)) {
+            message->lfHeight = height;
+            message->lfWidth = 0;
+            return CreateFontIndirectW(&*message);
+        }
+    }
+    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
 
 // The program's icon at the size the system asks for (the title bar's and

@@ -73,6 +73,49 @@ void TCSpinEdit::Place(const RECT& bounds, UINT dpi) {
 
 void TCSpinEdit::SetFont(HFONT font) {
     SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    const HDC dc = GetDC(edit_);
+    const HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    lineHeight_ = metrics.tmHeight;
+    inkTop_ = metrics.tmInternalLeading;
+    inkHeight_ = metrics.tmAscent - metrics.tmInternalLeading;
+    GLYPHMETRICS glyph{};
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    if (GetGlyphOutlineW(dc, L'0', GGO_METRICS, &glyph, 0, nullptr, &identity) != GDI_ERROR &&
+        glyph.gmBlackBoxY > 0) {
+        inkTop_ = metrics.tmAscent - glyph.gmptGlyphOrigin.y;
+        inkHeight_ = static_cast<int>(glyph.gmBlackBoxY);
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(edit_, dc);
+    SetWindowPos(edit_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void TCSpinEdit::CentreLine(RECT& client) const {
+    const int inside = client.bottom - client.top;
+    if (lineHeight_ <= 0 || lineHeight_ > inside) return;
+    const int top = std::clamp(client.top + (inside - inkHeight_) / 2 - inkTop_, client.top,
+                               client.bottom - lineHeight_);
+    client.top = top;
+    client.bottom = top + lineHeight_;
+}
+
+void TCSpinEdit::PaintBands() const {
+    RECT frame{};
+    GetWindowRect(edit_, &frame);
+    RECT client{};
+    GetClientRect(edit_, &client);
+    MapWindowPoints(edit_, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    OffsetRect(&client, -frame.left, -frame.top);
+    OffsetRect(&frame, -frame.left, -frame.top);
+    // Inside the client edge, which the system draws.
+    InflateRect(&frame, -GetSystemMetrics(SM_CXEDGE), -GetSystemMetrics(SM_CYEDGE));
+    const HDC dc = GetWindowDC(edit_);
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    FillRect(dc, &frame, GetSysColorBrush(COLOR_WINDOW));
+    ReleaseDC(edit_, dc);
 }
 
 std::string TCSpinEdit::Text() const {
@@ -138,6 +181,21 @@ LRESULT CALLBACK TCSpinEdit::EditProc(HWND window, UINT message, WPARAM wParam, 
                 return 0;
             }
             break;
+        case WM_NCCALCSIZE: {
+            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            field.CentreLine(wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
+                                    : *reinterpret_cast<RECT*>(lParam));
+            return result;
+        }
+        case WM_NCPAINT:
+            DefSubclassProc(window, message, wParam, lParam);
+            field.PaintBands();
+            return 0;
+        case WM_NCHITTEST: {
+            // A click on the bands is a click in the field.
+            const LRESULT hit = DefSubclassProc(window, message, wParam, lParam);
+            return hit == HTNOWHERE || hit == HTBORDER ? HTCLIENT : hit;
+        }
         case WM_NCDESTROY:
             RemoveWindowSubclass(window, &TCSpinEdit::EditProc, 0);
             break;

@@ -24,6 +24,7 @@ public:
     void Create(HWND parent, int id, editor::NumberRange range);
     // The EDIT and the arrows together fill `bounds` (client pixels).
     void Place(const RECT& bounds, UINT dpi);
+    // Also centres the digits: an EDIT draws its line at the top.
     void SetFont(HFONT font);
 
     HWND Edit() const { return edit_; }
@@ -40,10 +41,20 @@ private:
                                      UINT_PTR subclass, DWORD_PTR self);
     // Whether putting `inserted` in place of the selection leaves a text typing may leave.
     bool MayInsert(std::wstring_view inserted) const;
+    // The EDIT's client area, one line high, moved down so that the digits'
+    // ink stands in the middle of the area inside the border; `client` comes
+    // as WM_NCCALCSIZE gives it.
+    void CentreLine(RECT& client) const;
+    // The bands above and below that line, which the EDIT does not paint.
+    void PaintBands() const;
 
     HWND edit_ = nullptr;
     HWND upDown_ = nullptr;
     editor::NumberRange range_{0, 0};
+    // Of the font, in pixels: its line, and where a digit's ink starts and how high it is.
+    int lineHeight_ = 0;
+    int inkTop_ = 0;
+    int inkHeight_ = 0;
 };
 
 }  // namespace win32_window
