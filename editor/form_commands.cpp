@@ -1,7 +1,6 @@
 #include "editor/form_commands.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "editor/edit_confirmation.h"
 #include "editor/form_layout.h"
@@ -10,18 +9,13 @@
 #include "engine/message_box.h"
 #include "engine/messages.h"
 #include "engine/save_engine.h"
-#include "engine/save_file.h"
+#include "engine/stored_name.h"
 
 namespace editor {
 
 namespace {
 
 constexpr std::string_view CaptionSeparator = " - ";
-
-// The file's name without its folder, as the caption shows it.
-std::string FileNameOf(const std::string& utf8Path) {
-    return engine::Utf8FromPath(engine::PathFromUtf8(utf8Path).filename());
-}
 
 engine::Word16 Word(int value) {
     return static_cast<engine::Word16>(value);
@@ -98,7 +92,7 @@ void FormCommands::Button1Click() {
     if (!chosen) return;
     engine::SetSaveFileName(*chosen);
     view_.SetCaption(std::string(FormLayout.Caption) + std::string(CaptionSeparator) +
-                     FileNameOf(*chosen));
+                     engine::StoredFileName(*chosen));
     if (!engine::ReadSaveImage()) return;
     engine::LocateBlocks();
     if (!engine::State.Located) {

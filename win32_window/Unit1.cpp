@@ -308,8 +308,9 @@ void TForm1::Command(int id, int notification) {
     if (!field) return;
     if (notification == EN_KILLFOCUS) {
         Field(*field).Leave();
-    } else if (notification == EN_CHANGE && *field == editor::NumberField::CSpinEdit4) {
-        commands_.ChangeTCSpinEdit();
+    } else if (notification == EN_CHANGE) {
+        Field(*field).ShowValue();
+        if (*field == editor::NumberField::CSpinEdit4) commands_.ChangeTCSpinEdit();
     }
 }
 

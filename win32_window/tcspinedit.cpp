@@ -14,12 +14,6 @@ namespace {
 // The arrows' width at 96 dpi; the EDIT takes the rest of the field.
 constexpr int UpDownWidth = 17;
 
-// The up-down keeps a position of its own only so that every click reports a
-// step; it never reaches an end, since each step is refused (UDN_DELTAPOS).
-constexpr int UpDownLow = 0;
-constexpr int UpDownMiddle = 1;
-constexpr int UpDownHigh = 2;
-
 std::wstring WindowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
@@ -53,8 +47,11 @@ void TCSpinEdit::Create(HWND parent, int id, editor::NumberRange range) {
     upDown_ = CreateWindowExW(0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_VISIBLE | UDS_NOTHOUSANDS, 0,
                               0, 0, 0, parent, nullptr, instance, nullptr);
     SendMessageW(upDown_, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit_), 0);
-    SendMessageW(upDown_, UDM_SETRANGE32, UpDownLow, UpDownHigh);
-    SendMessageW(upDown_, UDM_SETPOS32, 0, UpDownMiddle);
+    // The field's range, for screen readers and UI automation, which ask the
+    // up-down; every step it reports is refused (UDN_DELTAPOS) and made by the
+    // field's own rules instead, at the ends of the range too.
+    SendMessageW(upDown_, UDM_SETRANGE32, range.Minimum, range.Maximum);
+    ShowValue();
     // One step per report, however long an arrow is held.
     UDACCEL accel{0, 1};
     SendMessageW(upDown_, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
@@ -127,6 +124,11 @@ void TCSpinEdit::SetText(const std::string& text) {
     editor::SetChangedText(Text(), text, [this](const std::string& changed) {
         SetWindowTextW(edit_, Wide(changed).c_str());
     });
+}
+
+void TCSpinEdit::ShowValue() {
+    const int value = editor::IntegerIn(Text()).value_or(range_.Minimum);
+    SendMessageW(upDown_, UDM_SETPOS32, 0, std::clamp(value, range_.Minimum, range_.Maximum));
 }
 
 void TCSpinEdit::Step(int steps) {

@@ -33,6 +33,9 @@ public:
     std::string Text() const;
     void SetText(const std::string& text);
     void Step(int steps);
+    // Puts the text's value, brought into range, in the up-down's position,
+    // where other programs read it; at every change of the text.
+    void ShowValue();
     // What leaving the field does.
     void Leave();
 
