@@ -10,23 +10,15 @@
 #include <vector>
 
 #include "editor/form_layout.h"
-#include "tests/win32_form_harness.h"
-#include "win32_window/control_ids.h"
+#include "tests/win32_window_test.h"
 #include "win32_window/newer_windows.h"
 #include "win32_window/wide_text.h"
 
+namespace win32_window_tests {
 namespace {
 
-using win32_testing::Scaled;
-using win32_testing::WindowText;
+using namespace fixture;
 using win32_window::Wide;
-
-LOGFONTW FontOf(HWND window) {
-    LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(font),
-               &font);
-    return font;
-}
 
 std::wstring FaceOf(HWND window) {
     return FontOf(window).lfFaceName;
@@ -121,10 +113,20 @@ Inside InsideOf(HWND edit) {
     return {edge, frame.bottom - frame.top - edge};
 }
 
-class FontsTest : public win32_testing::FormTest {
+class FontsTest : public Win32WindowTest {
 protected:
-    HWND TickBox1() const {
-        return GetDlgItem(form->Handle(), win32_window::ControlId(editor::TickBox::CheckBox1));
+    HWND TickBox1() const { return Tick(1); }
+    void SetFieldText(int number, const std::string& text) {
+        SetText(number, text);
+        Pump();
+    }
+    // The monitor's dpi changing, as Windows tells it.
+    void ChangeDpi(UINT dpi) {
+        RECT frame{};
+        GetWindowRect(form->Handle(), &frame);
+        SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&frame));
+        Pump();
     }
 };
 
@@ -185,7 +187,7 @@ TEST_F(LatinOnlyFontsTest, EveryNumberFieldShowsEachDigit) {
         for (char digit = '0'; digit <= '9'; ++digit) {
             const std::string text(1, digit);
             SetFieldText(number, text);
-            EXPECT_EQ(WindowText(Edit(number)), text);
+            EXPECT_EQ(FieldText(number), text);
             const Ink ink = InkOf(Edit(number));
             EXPECT_TRUE(ink.Any()) << "field " << number << " shows nothing for " << text;
             // A face without digits draws one and the same box for each.
@@ -215,3 +217,4 @@ TEST_F(LatinOnlyFontsTest, EveryNumberFieldShowsEachDigit) {
 }
 
 }  // namespace
+}  // namespace win32_window_tests

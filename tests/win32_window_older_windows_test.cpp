@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "editor/form_layout.h"
-#include "tests/win32_form_harness.h"
+#include "tests/win32_window_test.h"
 #include "win32_window/newer_windows.h"
 
+namespace win32_window_tests {
 namespace {
 
-using win32_testing::Scaled;
+using fixture::Scaled;
 
 std::vector<std::string> askedFor;
 
@@ -47,15 +48,15 @@ bool Asked(const char* name) {
     return std::find(askedFor.begin(), askedFor.end(), name) != askedFor.end();
 }
 
-class OlderWindowsTest : public win32_testing::FormTest {
+class OlderWindowsTest : public Win32WindowTest {
 protected:
     void SetUp() override {
         askedFor.clear();
         win32_window::SetFunctionLookup(Lookup());
-        FormTest::SetUp();
+        Win32WindowTest::SetUp();
     }
     void TearDown() override {
-        FormTest::TearDown();
+        Win32WindowTest::TearDown();
         win32_window::SetFunctionLookup(nullptr);
     }
     virtual win32_window::FunctionLookup Lookup() const { return &NothingNewer; }
@@ -81,7 +82,11 @@ TEST_F(OlderWindowsTest, WithoutTheNewerFunctionsTheFormStandsAtTheSystemDpi) {
 
 TEST_F(OlderWindowsTest, AMonitorDpiChangeStillScalesTheForm) {
     // Windows 8.1 tells a per-monitor program its new dpi, and has none of the functions.
-    ChangeDpi(192);
+    RECT frame{};
+    GetWindowRect(form->Handle(), &frame);
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(192, 192),
+                 reinterpret_cast<LPARAM>(&frame));
+    fixture::Pump();
     ExpectFormAt(192);
 }
 
@@ -102,3 +107,4 @@ TEST_F(OnlyGetDpiForWindowTest, TheDpiTheWindowReportsIsTheOneTheFormTakes) {
 }
 
 }  // namespace
+}  // namespace win32_window_tests

@@ -1,7 +1,8 @@
 // The Windows form under test, shown in a fresh engine state with a scratch
 // folder of a Japanese name and the engine's messages recorded. Each concern
 // of the window has its file: win32_window_layout_test.cpp, _typing_, _commands_,
-// _message_box_, _open_dialog_, _dpi_ and _resources_.
+// _message_box_, _open_dialog_, _dpi_, _resources_, _fonts_, _older_windows_ and
+// _updown_.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -9,11 +9,10 @@
 #include <string>
 
 #include "editor/form_layout.h"
-#include "tests/win32_form_harness.h"
+#include "tests/win32_window_test.h"
 
+namespace win32_window_tests {
 namespace {
-
-using win32_testing::WindowText;
 
 struct Range {
     int low, high;
@@ -23,8 +22,13 @@ std::ostream& operator<<(std::ostream& out, const Range& r) {
     return out << r.low << "-" << r.high;
 }
 
-class UpDownTest : public win32_testing::FormTest {
+class UpDownTest : public Win32WindowTest {
 protected:
+    HWND UpDown(int number) const { return form->Field(FieldOf(number)).UpDown(); }
+    void SetFieldText(int number, const std::string& text) {
+        SetText(number, text);
+        fixture::Pump();
+    }
     Range RangeOf(int number) const {
         Range range{-1, -1};
         SendMessageW(UpDown(number), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&range.low),
@@ -41,7 +45,7 @@ protected:
         const LPARAM at = MAKELPARAM(area.right / 2, up ? area.bottom / 4 : area.bottom * 3 / 4);
         SendMessageW(UpDown(number), WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageW(UpDown(number), WM_LBUTTONUP, 0, at);
-        win32_testing::Pump();
+        fixture::Pump();
     }
 };
 
@@ -99,7 +103,7 @@ TEST_P(UpDownEndTest, TheArrowsStepByTheFieldsRulesAtTheEnds) {
     const EndCase& c = GetParam();
     SetFieldText(c.field, c.start);
     Click(c.field, c.up);
-    EXPECT_EQ(WindowText(Edit(c.field)), c.after);
+    EXPECT_EQ(FieldText(c.field), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,3 +117,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EndCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
+}  // namespace win32_window_tests
