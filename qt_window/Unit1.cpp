@@ -13,6 +13,7 @@
 #include "editor/window_program.h"
 #include "engine/message_box.h"
 #include "engine/messages.h"
+#include "qt_window/form_style.h"
 #include "qt_window/open_dialog.h"
 #include "qt_window/tcspinedit.h"
 
@@ -61,6 +62,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(editor::FormLayout.ClientWidth, editor::FormLayout.ClientHeight);
     SetUpTickBoxFont();
+    FitControlsToStyle(*this);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);

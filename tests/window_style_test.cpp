@@ -1,0 +1,207 @@
+// The window in each common style at the layout's sizes: every number field
+// shows the digits of any value up to 65535 and every tick box its text, in
+// full. What shows is read from the drawn pixels, against the font's metrics.
+#include <QApplication>
+#include <QCheckBox>
+#include <QHash>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QStyleOptionSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "editor/form_layout.h"
+#include "engine/save_engine.h"
+#include "qt_window/Unit1.h"
+#include "qt_window/application_setup.h"
+#include "qt_window/tcspinedit.h"
+#include "tests/screenshot.h"
+
+namespace {
+
+// The pixels that differ between two pictures of one widget, within a rectangle.
+QRect Difference(const QImage& a, const QImage& b, const QRect& within) {
+    QRect changed;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+        }
+    }
+    return changed;
+}
+
+QImage Picture(QWidget& widget) {
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The widest text of a value up to 65535 in this font.
+QString WidestValue(const QFont& font) {
+    static QHash<QString, QString> known;
+    if (!known.contains(font.key())) {
+        const QFontMetrics metrics(font);
+        QString widest;
+        for (int value = 0; value <= editor::WordRange.Maximum; ++value) {
+            const QString text = QString::number(value);
+            if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest)) widest = text;
+        }
+        known.insert(font.key(), widest);
+    }
+    return known.value(font.key());
+}
+
+QString Description(const QRect& rect) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+}  // namespace
+
+class WindowStyleTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+
+    // Builds the window under the style, as a start with that style would.
+    void ShowIn(const QString& styleName) {
+        QStyle* style = QStyleFactory::create(styleName);
+        QVERIFY2(style != nullptr, qPrintable(styleName + QStringLiteral(" is not installed")));
+        QApplication::setStyle(style);
+        engine::FreeWorkAreas();
+        engine::State = engine::EngineState{};
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    static void Styles() {
+        QTest::addColumn<QString>("style");
+        for (const char* name : {"Fusion", "Windows", "Adwaita", "Adwaita-Dark"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+private slots:
+    void cleanup() {
+        if (form) form->close();
+        form.reset();
+    }
+
+    void everyFieldShowsEveryValueInFull_data() { Styles(); }
+    void everyFieldShowsEveryValueInFull() {
+        QFETCH(QString, style);
+        ShowIn(style);
+        for (int number = 1; number <= editor::NumberFieldCount; ++number) {
+            auto* field = form->findChild<TCSpinEdit*>(QStringLiteral("CSpinEdit%1").arg(number));
+            auto* edit = field->findChild<QLineEdit*>();
+            const QFontMetrics metrics(edit->font());
+            const QString widest = WidestValue(edit->font());
+            const QString name = field->objectName();
+
+            // The text's place clear of the buttons, and wide enough: Qt keeps
+            // 2 pixels each side of a line edit's text and 1 for the cursor.
+            QStyleOptionSpinBox option;
+            option.initFrom(field);
+            option.frame = field->hasFrame();
+            option.buttonSymbols = field->buttonSymbols();
+            option.subControls = QStyle::SC_All;
+            for (const auto button : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+                const QRect place =
+                    field->style()->subControlRect(QStyle::CC_SpinBox, &option, button, field);
+                QVERIFY2(!place.intersects(edit->geometry()),
+                         qPrintable(name + u' ' + Description(place) + QStringLiteral(" over ") +
+                                    Description(edit->geometry())));
+            }
+            const QRect textPlace = edit->contentsRect() - edit->textMargins();
+            QVERIFY2(textPlace.width() - 2 * 2 - 1 >= metrics.horizontalAdvance(widest),
+                     qPrintable(name + QStringLiteral(": room ") + Description(textPlace)));
+
+            // The digits as drawn: every column and row of their ink.
+            field->SetText(std::string());
+            const QImage empty = Picture(*field);
+            field->SetText(widest.toStdString());
+            const QImage shown = Picture(*field);
+            const QRect ink = Difference(empty, shown, edit->geometry());
+            const QRect expected = metrics.tightBoundingRect(widest);
+            QVERIFY2(
+                ink.width() >= expected.width() - 1 && ink.height() >= expected.height() - 1,
+                qPrintable(name + u' ' + widest + QStringLiteral(": drawn ") + Description(ink) +
+                           QStringLiteral(", ink ") + Description(expected)));
+        }
+    }
+
+    // The buttons, wherever the style puts them, still step the value.
+    void theButtonsStepTheValue_data() { Styles(); }
+    void theButtonsStepTheValue() {
+        QFETCH(QString, style);
+        ShowIn(style);
+        auto* field = form->findChild<TCSpinEdit*>(QStringLiteral("CSpinEdit1"));
+        field->SetValue(5);
+        QStyleOptionSpinBox option;
+        option.initFrom(field);
+        option.frame = field->hasFrame();
+        option.subControls = QStyle::SC_All;
+        auto press = [&](QStyle::SubControl button) {
+            const QRect place =
+                field->style()->subControlRect(QStyle::CC_SpinBox, &option, button, field);
+            QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, place.center());
+            return field->text();
+        };
+        QCOMPARE(press(QStyle::SC_SpinBoxUp), QStringLiteral("6"));
+        QCOMPARE(press(QStyle::SC_SpinBoxDown), QStringLiteral("5"));
+    }
+
+    void everyTickBoxShowsItsTextAndMarkInFull_data() { Styles(); }
+    void everyTickBoxShowsItsTextAndMarkInFull() {
+        QFETCH(QString, style);
+        ShowIn(style);
+        for (int number = 1; number <= editor::TickBoxCount; ++number) {
+            auto* box = form->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(number));
+            const QString text = box->text();
+            QStyleOptionButton option;
+            option.initFrom(box);
+            option.text = text;
+            const QRect mark =
+                box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+            QVERIFY2(box->rect().contains(mark), qPrintable(text + u' ' + Description(mark)));
+
+            box->setText(QString());
+            const QImage empty = Picture(*box);
+            box->setText(text);
+            const QImage shown = Picture(*box);
+            const QRect ink = Difference(empty, shown, box->rect());
+            const QRect expected = QFontMetrics(box->font()).tightBoundingRect(text);
+            QVERIFY2(ink.width() >= expected.width() - 1 && ink.height() >= expected.height() - 1,
+                     qPrintable(text + QStringLiteral(": drawn ") + Description(ink) +
+                                QStringLiteral(", ink ") + Description(expected)));
+            QVERIFY2(!ink.intersects(mark), qPrintable(text));
+        }
+    }
+
+    // For a person to look at: the window with the recommended values.
+    void screenshot_data() { Styles(); }
+    void screenshot() {
+        QFETCH(QString, style);
+        ShowIn(style);
+        form->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        QCOMPARE(form->findChild<TCSpinEdit*>(QStringLiteral("CSpinEdit1"))->text(),
+                 QStringLiteral("65535"));
+        SaveScreenshot(*form, QStringLiteral("editor-window-") + style.toLower());
+    }
+};
+
+int main(int argc, char** argv) {
+    QTemporaryDir noWine;
+    qputenv("WINEPREFIX", noWine.path().toUtf8());
+    QApplication application(argc, argv);
+    SetUpApplication(application);
+    QApplication::setQuitOnLastWindowClosed(false);
+    WindowStyleTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_style_test.moc"
