@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/backup_history.h"
+#include "engine/message_box.h"
+#include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
 
@@ -42,14 +45,22 @@ std::string BackupFileName(const std::string& saveFileName) {
 }
 
 void MakeBackup() {
+    // A run killed while it wrote here left its temporary beside the save.
+    RemoveLeftoverTemporaries(Utf8FromPath(PathFromUtf8(State.SaveFileName).parent_path()));
+    // Both from the bytes the blocks were located in, never from a second read.
+    bool made = true;
     const std::string backup = BackupFileName(State.SaveFileName);
     std::error_code error;
-    if (backup == State.SaveFileName ||
-        std::filesystem::equivalent(PathFromUtf8(State.SaveFileName), PathFromUtf8(backup),
-                                    error)) {
-        return;  // the backup's name is one of the save file's own: it stays as it is
+    // A backup name that is one of the save file's own stays as it is.
+    if (backup != State.SaveFileName &&
+        !std::filesystem::equivalent(PathFromUtf8(State.SaveFileName), PathFromUtf8(backup),
+                                     error)) {
+        made = WriteFileReplacing(State.FileBytes.data(), State.FileBytes.size(), backup);
     }
-    CopyFileReplacing(State.SaveFileName, backup);
+    made = AddToBackupHistory(State.SaveFileName, State.FileBytes) && made;
+    // Select has ended with the values shown; the player must know before
+    // an Execute that there is no backup to go back to.
+    if (!made) ShowMessage(messages::BackupFailed, MessageIcon::Exclamation);
 }
 
 }  // namespace engine

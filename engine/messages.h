@@ -15,6 +15,7 @@ inline constexpr const char* EditDone = "パラメータを改造しました。
 inline constexpr const char* WriteFailed = "セーブファイルへの書き込みに失敗しました。";
 inline constexpr const char* ChangedSinceSelect =
     "セーブファイルが選択後に変更されています。もう一度選択してください。";
+inline constexpr const char* BackupFailed = "バックアップファイルを作成できませんでした。";
 
 // The lines under ConfirmEdit, one per ticked value; each {} takes the next
 // piece in turn.

@@ -1,10 +1,11 @@
 // Select and Execute on any file and any edit request. Aborts when a save
 // could be damaged: a length change, a byte changed outside the blocks, a
 // block byte other than what the edits say, anything written to a file that
-// was not located, or a backup that is neither the file as it was at Select
-// nor, when nothing was located, the backup as it was before. Some inputs make
-// the write fail (a file-size limit, a close that reports an error): the file
-// must then be byte for byte as it was.
+// was not located, or a backup (the .BAK or the newest copy in the history)
+// that is neither the file as it was at Select nor, when nothing was located,
+// the backup as it was before. Some inputs make the write fail (a file-size
+// limit, a close that reports an error): the file must then be byte for byte
+// as it was.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -43,8 +44,10 @@ struct Scratch {
         std::filesystem::create_directories(folder);
         save = (folder / "ヌビラカSA.QXD").string();
         backup = (folder / "ヌビラカSA.BAK").string();
+        history = folder / "ヌビラカ Editor バックアップ";
     }
     std::string save, backup;
+    std::filesystem::path history;
     std::string lastMessage;
     fixture::ScriptedForm form;
 };
@@ -52,6 +55,29 @@ struct Scratch {
 void Breach(const char* what) {
     std::fprintf(stderr, "breach: %s\n", what);
     std::abort();
+}
+
+// The history's copies of the save, as the names of their folders sort, and
+// the newest one's bytes.
+struct History {
+    std::size_t copies = 0;
+    std::vector<std::uint8_t> newest;
+    bool operator==(const History&) const = default;
+};
+History HistoryOf(const std::filesystem::path& history) {
+    History found;
+    if (!std::filesystem::is_directory(history)) return found;
+    std::vector<std::filesystem::path> folders;
+    for (const auto& entry : std::filesystem::directory_iterator(history))
+        folders.push_back(entry.path());
+    std::sort(folders.begin(), folders.end());
+    for (const std::filesystem::path& folder : folders) {
+        const std::filesystem::path copy = folder / "ヌビラカSA.QXD";
+        if (!std::filesystem::is_regular_file(copy)) continue;
+        ++found.copies;
+        found.newest = fixture::ReadFileBytes(copy.string());
+    }
+    return found;
 }
 
 std::vector<std::uint8_t> BlockBytes(engine::ParameterBlock block) {
@@ -101,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool hadBackup = std::filesystem::exists(scratch.backup);
     const std::vector<std::uint8_t> oldBackup =
         hadBackup ? fixture::ReadFileBytes(scratch.backup) : std::vector<std::uint8_t>{};
+    const History oldHistory = HistoryOf(scratch.history);
 
     // Select, with the selector at 0 so that it shows no general.
     fixture::ScriptedForm& form = scratch.form;
@@ -110,11 +137,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (scratch.lastMessage == engine::messages::OpenFailed)
         Breach("an existing file did not open");
     const bool located = engine::State.Located;
+    const History history = HistoryOf(scratch.history);
     if (located) {
         if (fixture::ReadFileBytes(scratch.backup) != original) Breach("backup differs");
+        if (history.newest != original) Breach("the newest copy in the history differs");
+        if (history.copies > 30) Breach("more than 30 copies in the history");
     } else if (std::filesystem::exists(scratch.backup) != hadBackup ||
                (hadBackup && fixture::ReadFileBytes(scratch.backup) != oldBackup)) {
         Breach("the backup changed for a file not located");
+    } else if (history != oldHistory) {
+        Breach("the history changed for a file not located");
     }
 
     // What the edits must make of the blocks, modelled apart from ApplyEdits.

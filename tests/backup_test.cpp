@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "engine/save_file.h"
@@ -12,6 +13,7 @@ namespace {
 using engine::PathFromUtf8;
 using fixture::SaveFixture;
 using testing_support::MakeBackupTest;
+using Copies = std::vector<std::vector<std::uint8_t>>;
 
 TEST(BackupFileName, DropsFourBytesOnlyWhereTheCutStaysInsideTheName) {
     struct Case {
@@ -40,7 +42,9 @@ TEST_F(MakeBackupTest, CopiesTheWholeFileAndReplacesAnOlderBackup) {
     EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
     EXPECT_TRUE(recorder.Messages().empty());
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカSA.BAK", "ヌビラカSA.QXD"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカ Editor バックアップ", "ヌビラカSA.BAK",
+                                                   "ヌビラカSA.QXD"}));
+    EXPECT_EQ(HistoryBytes(), Copies{SaveFixture::Standard().Bytes()});
 }
 
 TEST_F(MakeBackupTest, ASecondSelectAfterTheFileChangedRefreshesTheBackup) {
@@ -58,7 +62,10 @@ TEST_F(MakeBackupTest, ASecondSelectAfterTheFileChangedRefreshesTheBackup) {
     ASSERT_TRUE(Select(save));
     EXPECT_EQ(fixture::ReadFileBytes(backup), changed);
     EXPECT_TRUE(recorder.Messages().empty());
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカSA.BAK", "ヌビラカSA.QXD"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカ Editor バックアップ", "ヌビラカSA.BAK",
+                                                   "ヌビラカSA.QXD"}));
+    // The unedited save is still there to go back to.
+    EXPECT_EQ(HistoryBytes(), (Copies{SaveFixture::Standard().Bytes(), changed}));
 }
 
 TEST_F(MakeBackupTest, ABackupNameHardLinkedToAnotherFileLeavesThatFileAlone) {
@@ -84,23 +91,174 @@ TEST_F(MakeBackupTest, ABackupNameThatLinksToTheSaveFileIsLeftAlone) {
     EXPECT_TRUE(std::filesystem::equivalent(PathFromUtf8(save), PathFromUtf8(backup)));
 }
 
-TEST_F(MakeBackupTest, AFolderAtTheBackupNameIsLeftAloneSilently) {
+TEST_F(MakeBackupTest, AFolderAtTheBackupNameIsLeftAloneAndTheMissingBackupSaid) {
     std::filesystem::create_directory(PathFromUtf8(backup));
     const std::string inside = backup + "/kept.dat";
     fixture::WriteFileBytes(inside, OldBackup());
 
     ASSERT_TRUE(Select(save));
-    EXPECT_TRUE(recorder.Messages().empty());
+    testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
+                                       engine::MessageIcon::Exclamation);
     EXPECT_TRUE(std::filesystem::is_directory(PathFromUtf8(backup)));
     EXPECT_EQ(fixture::ReadFileBytes(inside), OldBackup());
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカSA.BAK", "ヌビラカSA.QXD"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカ Editor バックアップ", "ヌビラカSA.BAK",
+                                                   "ヌビラカSA.QXD"}));
+    EXPECT_EQ(HistoryBytes(), Copies{SaveFixture::Standard().Bytes()});
+}
+
+TEST_F(MakeBackupTest, AFileWhereTheHistoryFolderGoesIsLeftAloneAndTheMissingCopySaid) {
+    fixture::WriteFileBytes(history, OldBackup());
+    ASSERT_TRUE(Select(save));
+    testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
+                                       engine::MessageIcon::Exclamation);
+    EXPECT_EQ(fixture::ReadFileBytes(history), OldBackup());
+    EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
+}
+
+// The backups are the bytes Select located the blocks in: a game that
+// rewrites its save right after Select's read does not make them another file.
+TEST_F(MakeBackupTest, TheBackupsAreTheBytesSelectRead) {
+    engine::SetSaveFileName(save);
+    ASSERT_TRUE(engine::ReadSaveImage());
+    engine::LocateBlocks();
+    ASSERT_TRUE(engine::LoadParameterBlocks(engine::AllGenerals));
+    std::filesystem::resize_file(PathFromUtf8(save), 0);  // the game truncates, to write anew
+    engine::MakeBackup();
+    EXPECT_TRUE(recorder.Messages().empty());
+    EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
+    EXPECT_EQ(HistoryBytes(), Copies{SaveFixture::Standard().Bytes()});
+}
+
+TEST_F(MakeBackupTest, EachCopyKeepsTheSavesNameInAFolderNamedForWhenItWasTaken) {
+    const auto today = [] {
+        const std::time_t now = std::time(nullptr);
+        char date[16];
+        std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+        return std::string(date);
+    };
+    const std::string before = today();
+    for (int number = 0; number < 3; ++number) {
+        fixture::WriteFileBytes(save, Version(number));
+        ASSERT_TRUE(Select(save));
+    }
+    const std::string after = today();
+    const std::vector<testing_support::HistoryCopy> copies = History();
+    ASSERT_EQ(copies.size(), 3u);
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const std::string& name = copies[i].Folder;
+        SCOPED_TRACE(name);
+        // The local date and time to the millisecond: "2026-12-20 10-01-03.123".
+        ASSERT_EQ(name.size(), 23u);
+        EXPECT_TRUE(name.substr(0, 10) == before || name.substr(0, 10) == after);
+        EXPECT_EQ(name[10], ' ');
+        EXPECT_EQ(name.substr(13, 1) + name.substr(16, 1) + name.substr(19, 1), "--.");
+        // Sorted by name, the copies stand in the order they were taken.
+        EXPECT_EQ(copies[i].Bytes, Version(static_cast<int>(i)));
+        const auto inFolder =
+            testing_support::FolderEntries(PathFromUtf8(history) / PathFromUtf8(name));
+        EXPECT_EQ(inFolder, std::vector<std::string>{"ヌビラカSA.QXD"});
+    }
+}
+
+TEST_F(MakeBackupTest, ASelectOfTheSameBytesAsTheNewestCopyAddsNone) {
+    ASSERT_TRUE(Select(save));
+    ASSERT_TRUE(Select(save));
+    EXPECT_EQ(History().size(), 1u);
+    // Only the newest copy counts: going back to older bytes is a new copy.
+    fixture::WriteFileBytes(save, Version(1));
+    ASSERT_TRUE(Select(save));
+    SaveFixture::Standard().WriteTo(save);
+    ASSERT_TRUE(Select(save));
+    ASSERT_TRUE(Select(save));
+    EXPECT_EQ(HistoryBytes(), (Copies{SaveFixture::Standard().Bytes(), Version(1),
+                                      SaveFixture::Standard().Bytes()}));
+    EXPECT_TRUE(recorder.Messages().empty());
+}
+
+TEST_F(MakeBackupTest, ThirtyCopiesPerSaveKeepingTheOldestAndTheNewest) {
+    // Another save in the same folder has a history of its own.
+    const std::string other = dir.File("ヌビラカSB.QXD");
+    SaveFixture::Standard().WriteTo(other);
+    ASSERT_TRUE(Select(other));
+    // Files of the player's own in the history are never removed.
+    const std::filesystem::path own = PathFromUtf8(history) / "own.txt";
+    fixture::WriteFileBytes(testing_support::Utf8(own), OldBackup());
+
+    for (int number = 0; number < 31; ++number) {
+        fixture::WriteFileBytes(save, Version(number));
+        ASSERT_TRUE(Select(save));
+    }
+    Copies expected{Version(0)};
+    for (int number = 2; number < 31; ++number)
+        expected.push_back(Version(number));
+    EXPECT_EQ(HistoryBytes(), expected);
+
+    // A copy the player put beside one of the editor's keeps that folder.
+    const std::vector<testing_support::HistoryCopy> copies = History();
+    const std::filesystem::path kept = PathFromUtf8(history) / PathFromUtf8(copies[1].Folder);
+    fixture::WriteFileBytes(testing_support::Utf8(kept / "mine.QXD"), OldBackup());
+    fixture::WriteFileBytes(save, Version(31));
+    ASSERT_TRUE(Select(save));
+    expected.erase(expected.begin() + 1);
+    expected.push_back(Version(31));
+    EXPECT_EQ(HistoryBytes(), expected);
+    EXPECT_EQ(testing_support::FolderEntries(kept), std::vector<std::string>{"mine.QXD"});
+
+    EXPECT_EQ(fixture::ReadFileBytes(testing_support::Utf8(own)), OldBackup());
+    EXPECT_EQ(testing_support::HistoryCopies(dir.Path(), "ヌビラカSB.QXD").size(), 1u);
+    EXPECT_TRUE(recorder.Messages().empty());
+}
+
+// What a run killed while it wrote a backup leaves: a temporary of the
+// editor's naming (a dot, "nubiraka-editor-", 16 hexadecimal digits, ".tmp")
+// beside the save or in a copy's folder, and a copy's folder with nothing in it.
+TEST_F(MakeBackupTest, WhatAKilledRunLeftGoesAtTheNextSelect) {
+    ASSERT_TRUE(Select(save));
+    const std::string temporary = ".nubiraka-editor-0123456789abcdef.tmp";
+    const std::filesystem::path copyFolder =
+        PathFromUtf8(history) / PathFromUtf8(History()[0].Folder);
+    const std::filesystem::path empty = PathFromUtf8(history) / "2000-01-01 00-00-00.000";
+    const std::filesystem::path onlyTemporary = PathFromUtf8(history) / "2000-01-01 00-00-00.001";
+    std::filesystem::create_directory(empty);
+    std::filesystem::create_directory(onlyTemporary);
+    for (const std::filesystem::path& at : {dir.Path(), copyFolder, onlyTemporary}) {
+        fixture::WriteFileBytes(testing_support::Utf8(at / temporary), OldBackup());
+    }
+    // Not the editor's: a folder of another name, and a temporary-like name in it.
+    const std::filesystem::path others = PathFromUtf8(history) / "2000-01-01";
+    std::filesystem::create_directory(others);
+    fixture::WriteFileBytes(testing_support::Utf8(others / temporary), OldBackup());
+
+    fixture::WriteFileBytes(save, Version(1));
+    ASSERT_TRUE(Select(save));
+    const std::vector<testing_support::HistoryCopy> copies = History();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(testing_support::FolderTree(dir.Path()),
+              (std::vector<std::string>{
+                  "ヌビラカ Editor バックアップ",
+                  "ヌビラカ Editor バックアップ/2000-01-01",
+                  "ヌビラカ Editor バックアップ/2000-01-01/" + temporary,
+                  "ヌビラカ Editor バックアップ/" + copies[0].Folder,
+                  "ヌビラカ Editor バックアップ/" + copies[0].Folder + "/ヌビラカSA.QXD",
+                  "ヌビラカ Editor バックアップ/" + copies[1].Folder,
+                  "ヌビラカ Editor バックアップ/" + copies[1].Folder + "/ヌビラカSA.QXD",
+                  "ヌビラカSA.BAK",
+                  "ヌビラカSA.QXD",
+              }));
 }
 
 TEST_F(MakeBackupTest, NoBackupWhenTheMarkersAreMissing) {
     SaveFixture(600).WriteTo(save);
     EXPECT_FALSE(Select(save));
     EXPECT_EQ(Entries(), std::vector<std::string>{"ヌビラカSA.QXD"});
+}
+
+TEST_F(MakeBackupTest, ASaveNamedLikeItsBackupHasAHistoryStill) {
+    SaveFixture::Standard().WriteTo(backup);
+    ASSERT_TRUE(Select(backup));
+    EXPECT_TRUE(recorder.Messages().empty());
+    EXPECT_EQ(testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.BAK").size(), 1u);
 }
 
 }  // namespace

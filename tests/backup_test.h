@@ -23,9 +23,25 @@ protected:
 
     // What the scratch folder holds: a copy in progress would show here.
     std::vector<std::string> Entries() const { return FolderEntries(dir.Path()); }
+    std::vector<HistoryCopy> History() const { return HistoryCopies(dir.Path(), "ヌビラカSA.QXD"); }
+    // The history's copies' bytes alone, oldest first.
+    std::vector<std::vector<std::uint8_t>> HistoryBytes() const {
+        std::vector<std::vector<std::uint8_t>> bytes;
+        for (const HistoryCopy& copy : History())
+            bytes.push_back(copy.Bytes);
+        return bytes;
+    }
+    // The standard save, told apart from the others by one byte before its blocks.
+    static std::vector<std::uint8_t> Version(int number) {
+        fixture::SaveFixture file = fixture::SaveFixture::Standard();
+        file.Bytes()[0] = static_cast<std::uint8_t>(number);
+        file.Bytes()[1] = static_cast<std::uint8_t>(number >> 8);
+        return file.Bytes();
+    }
 
     const std::string save = dir.File("ヌビラカSA.QXD");
     const std::string backup = dir.File("ヌビラカSA.BAK");
+    const std::string history = dir.File(HistoryFolderName);
 };
 
 }  // namespace testing_support

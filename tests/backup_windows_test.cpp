@@ -12,8 +12,9 @@ namespace {
 using engine::PathFromUtf8;
 using fixture::SaveFixture;
 using testing_support::MakeBackupTest;
+using Copies = std::vector<std::vector<std::uint8_t>>;
 
-TEST_F(MakeBackupTest, ABackupHeldOpenWithoutDeleteSharingStaysAsItWas) {
+TEST_F(MakeBackupTest, ABackupHeldOpenWithoutDeleteSharingStaysAsItWasAndItIsSaid) {
     fixture::WriteFileBytes(backup, OldBackup());
     const HANDLE held =
         CreateFileW(PathFromUtf8(backup).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -23,9 +24,12 @@ TEST_F(MakeBackupTest, ABackupHeldOpenWithoutDeleteSharingStaysAsItWas) {
     CloseHandle(held);
 
     EXPECT_TRUE(selected);
-    EXPECT_TRUE(recorder.Messages().empty());
+    testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
+                                       engine::MessageIcon::Exclamation);
     EXPECT_EQ(fixture::ReadFileBytes(backup), OldBackup());
-    EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカSA.BAK", "ヌビラカSA.QXD"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカ Editor バックアップ", "ヌビラカSA.BAK",
+                                                   "ヌビラカSA.QXD"}));
+    EXPECT_EQ(HistoryBytes(), Copies{SaveFixture::Standard().Bytes()});
 }
 
 }  // namespace

@@ -22,6 +22,32 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     return names;
 }
 
+std::vector<std::string> FolderTree(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::recursive_directory_iterator(folder)) {
+        const std::u8string name = entry.path().lexically_relative(folder).generic_u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<HistoryCopy> HistoryCopies(const std::filesystem::path& folder,
+                                       const std::string& saveName) {
+    const std::filesystem::path history = folder / engine::PathFromUtf8(HistoryFolderName);
+    std::vector<HistoryCopy> copies;
+    if (!std::filesystem::is_directory(history)) return copies;
+    for (const std::string& name : FolderEntries(history)) {
+        const std::filesystem::path copy =
+            history / engine::PathFromUtf8(name) / engine::PathFromUtf8(saveName);
+        if (std::filesystem::is_regular_file(copy)) {
+            copies.push_back({name, fixture::ReadFileBytes(Utf8(copy))});
+        }
+    }
+    return copies;
+}
+
 void MakeReadOnly(const std::filesystem::path& path) {
     using std::filesystem::perms;
     std::filesystem::permissions(path,

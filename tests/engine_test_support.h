@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +20,22 @@ std::string Utf8(const std::filesystem::path& path);
 
 // The names in a folder, sorted, in UTF-8.
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
+
+// Every file and folder under `folder`, as paths relative to it with '/'
+// between the names, sorted, in UTF-8.
+std::vector<std::string> FolderTree(const std::filesystem::path& folder);
+
+// The history beside the save files in `folder`, as the player finds it: one
+// folder per copy, named for when it was taken, holding the copy under the
+// save's own name.
+inline constexpr const char* HistoryFolderName = "ヌビラカ Editor バックアップ";
+struct HistoryCopy {
+    std::string Folder;  // the name of the copy's folder
+    std::vector<std::uint8_t> Bytes;
+};
+// The copies of the save named `saveName`, in the order their folders' names sort.
+std::vector<HistoryCopy> HistoryCopies(const std::filesystem::path& folder,
+                                       const std::string& saveName);
 
 // Takes every write permission away, as chmod a-w does; on Windows it sets
 // the read-only mark, which a folder ignores.

@@ -13,11 +13,13 @@ namespace {
 using fixture::SaveFixture;
 using testing_support::FaultTest;
 
-TEST_F(FaultTest, AReadOnlyFolderGetsNoBackupSilentlyButTheEditStillLands) {
+TEST_F(FaultTest, AReadOnlyFolderGetsNoBackupAndSaysSoButTheEditStillLands) {
     RunUnprivileged([this] {
         testing_support::MakeReadOnly(dir.Path());
         ASSERT_TRUE(Select(save));
-        EXPECT_TRUE(recorder.Messages().empty());
+        testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
+                                           engine::MessageIcon::Exclamation);
+        recorder.Clear();
         EXPECT_FALSE(std::filesystem::exists(engine::PathFromUtf8(dir.File("ヌビラカSA.BAK"))));
         EXPECT_EQ(testing_support::FolderEntries(dir.Path()),
                   std::vector<std::string>{"ヌビラカSA.QXD"});

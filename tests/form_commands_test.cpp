@@ -338,6 +338,27 @@ TEST_F(FormCommandsTest, ABlockReadThatCannotOpenTheFileLeavesNoBackup) {
     EXPECT_EQ(Fields()[0], "0");
 }
 
+// Select ends as always, with the values shown; then the player is told
+// that there is no backup to go back to.
+TEST_F(FormCommandsTest, ABackupThatCannotBeMadeIsSaidOnceTheValuesAreShown) {
+    SaveFixture::Standard().WriteTo(save);
+    std::filesystem::create_directory(engine::PathFromUtf8(backup));  // no .BAK can take its name
+    fixture::WriteFileBytes(dir.File("ヌビラカ Editor バックアップ"), {1, 2, 3});  // nor a history
+    std::vector<std::string> fieldsWhenSaid;
+    engine::InstallMessagePresenter([&](const engine::Message& message) {
+        recorder.Clear();
+        fieldsWhenSaid = Fields();
+        EXPECT_EQ(message.Text, "バックアップファイルを作成できませんでした。");
+        EXPECT_EQ(message.Icon, MessageIcon::Exclamation);
+        EXPECT_EQ(message.Buttons, engine::MessageButtons::Ok);
+        return engine::MessageAnswer::Ok;
+    });
+    form.Select(save);
+    engine::InstallMessagePresenter(nullptr);
+    EXPECT_EQ(fieldsWhenSaid, (std::vector<std::string>{"1234", "345", "0", "0", "0", "0", "0"}));
+    EXPECT_TRUE(engine::State.Located);
+}
+
 TEST_F(FormCommandsTest, NoCommandRunsInsideAnother) {
     SaveFixture::Standard().WriteTo(save);
     form.Select(save);

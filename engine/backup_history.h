@@ -1,0 +1,25 @@
+// The backup history: a copy of the save at every Select that located its
+// blocks, kept in a folder beside the save, each copy under the save's own
+// name in a folder named for the moment it was taken.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+inline constexpr const char* BackupHistoryFolderName = "ヌビラカ Editor バックアップ";
+inline constexpr std::size_t BackupHistoryCopiesPerSave = 30;
+
+// The history folder beside a save file.
+std::string BackupHistoryFolder(const std::string& saveFileName);
+
+// Adds `bytes` to the save's history, unless its newest copy already holds
+// them; then keeps the oldest copy and the newest others up to the bound.
+// Removes the leftovers of a run that was killed while it wrote there. False
+// when the history has no copy of these bytes.
+bool AddToBackupHistory(const std::string& saveFileName, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace engine
