@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "engine/save_file.h"
 
@@ -100,33 +101,45 @@ bool FileHolds(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::error_code error;
     if (fs::file_size(path, error) != bytes.size() || error) return false;
     std::ifstream file(path, std::ios::binary);
-    std::vector<char> held(bytes.size());
-    file.read(held.data(), static_cast<std::streamsize>(held.size()));
-    return file.gcount() == static_cast<std::streamsize>(held.size()) &&
-           std::equal(held.begin(), held.end(), bytes.begin(),
-                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    std::vector<std::uint8_t> held(bytes.size());
+    file.read(reinterpret_cast<char*>(held.data()), static_cast<std::streamsize>(held.size()));
+    return file.gcount() == static_cast<std::streamsize>(held.size()) && held == bytes;
 }
 
-// The folders of the history that this editor names, oldest first. Each is
-// cleared of what a killed run left in it; a folder left empty goes.
-std::vector<fs::path> StampFolders(const fs::path& history) {
+// The folders of the history that this editor names, oldest first, and the
+// copies among them of the save named `name`. A folder without that copy is
+// cleared of what a killed run left in it (a run makes a new folder for each
+// copy, so a finished copy never has a temporary beside it); one left empty goes.
+struct Listing {
     std::vector<fs::path> folders;
+    std::vector<fs::path> copies;
+};
+Listing ListHistory(const fs::path& history, const fs::path& name) {
+    std::vector<std::pair<fs::path, bool>> found;  // each folder, and whether it has the copy
     std::error_code error;
     for (fs::directory_iterator entry(history, error), end; !error && entry != end;
          entry.increment(error)) {
         const fs::path& folder = entry->path();
         if (!HasStampShape(Utf8FromPath(folder.filename())) || !IsRealFolder(folder)) continue;
-        RemoveLeftoverTemporaries(Utf8FromPath(folder));
-        std::error_code removing;
-        if (fs::is_empty(folder, removing) && !removing) {
-            fs::remove(folder, removing);
-            continue;
+        const bool hasCopy = IsPlainFile(folder / name);
+        if (!hasCopy) {
+            RemoveLeftoverTemporaries(Utf8FromPath(folder));
+            std::error_code removing;
+            if (fs::is_empty(folder, removing) && !removing) {
+                fs::remove(folder, removing);
+                continue;
+            }
         }
-        folders.push_back(folder);
+        found.emplace_back(folder, hasCopy);
     }
-    std::sort(folders.begin(), folders.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
-    return folders;
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first.filename() < b.first.filename(); });
+    Listing listing;
+    for (const auto& [folder, hasCopy] : found) {
+        listing.folders.push_back(folder);
+        if (hasCopy) listing.copies.push_back(folder / name);
+    }
+    return listing;
 }
 
 // A new folder named for now, or for just after the newest there should the
@@ -169,14 +182,11 @@ bool AddToBackupHistory(const std::string& saveFileName, const std::vector<std::
     fs::create_directory(history, error);
     if (error || !IsRealFolder(history)) return false;  // never through a link
 
-    const std::vector<fs::path> folders = StampFolders(history);
-    std::vector<fs::path> copies;  // of this save, oldest first
-    for (const fs::path& folder : folders) {
-        if (IsPlainFile(folder / name)) copies.push_back(folder / name);
-    }
+    Listing listing = ListHistory(history, name);
+    std::vector<fs::path>& copies = listing.copies;  // of this save, oldest first
     if (!copies.empty() && FileHolds(copies.back(), bytes)) return true;
 
-    const std::optional<fs::path> folder = NewStampFolder(history, folders);
+    const std::optional<fs::path> folder = NewStampFolder(history, listing.folders);
     if (!folder) return false;
     if (!WriteFileReplacing(bytes.data(), bytes.size(), Utf8FromPath(*folder / name))) {
         fs::remove(*folder, error);

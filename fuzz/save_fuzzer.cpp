@@ -9,7 +9,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,16 +66,14 @@ struct History {
 History HistoryOf(const std::filesystem::path& history) {
     History found;
     if (!std::filesystem::is_directory(history)) return found;
-    std::vector<std::filesystem::path> folders;
-    for (const auto& entry : std::filesystem::directory_iterator(history))
-        folders.push_back(entry.path());
-    std::sort(folders.begin(), folders.end());
-    for (const std::filesystem::path& folder : folders) {
-        const std::filesystem::path copy = folder / "ヌビラカSA.QXD";
+    std::filesystem::path newest;
+    for (const auto& entry : std::filesystem::directory_iterator(history)) {
+        const std::filesystem::path copy = entry.path() / "ヌビラカSA.QXD";
         if (!std::filesystem::is_regular_file(copy)) continue;
         ++found.copies;
-        found.newest = fixture::ReadFileBytes(copy.string());
+        if (newest.empty() || copy > newest) newest = copy;
     }
+    if (!newest.empty()) found.newest = fixture::ReadFileBytes(newest.string());
     return found;
 }
 

@@ -212,17 +212,15 @@ TEST_F(MakeBackupTest, ThirtyCopiesPerSaveKeepingTheOldestAndTheNewest) {
 
 // What a run killed while it wrote a backup leaves: a temporary of the
 // editor's naming (a dot, "nubiraka-editor-", 16 hexadecimal digits, ".tmp")
-// beside the save or in a copy's folder, and a copy's folder with nothing in it.
+// beside the save or alone in a new copy's folder, or that folder empty.
 TEST_F(MakeBackupTest, WhatAKilledRunLeftGoesAtTheNextSelect) {
     ASSERT_TRUE(Select(save));
     const std::string temporary = ".nubiraka-editor-0123456789abcdef.tmp";
-    const std::filesystem::path copyFolder =
-        PathFromUtf8(history) / PathFromUtf8(History()[0].Folder);
     const std::filesystem::path empty = PathFromUtf8(history) / "2000-01-01 00-00-00.000";
     const std::filesystem::path onlyTemporary = PathFromUtf8(history) / "2000-01-01 00-00-00.001";
     std::filesystem::create_directory(empty);
     std::filesystem::create_directory(onlyTemporary);
-    for (const std::filesystem::path& at : {dir.Path(), copyFolder, onlyTemporary}) {
+    for (const std::filesystem::path& at : {dir.Path(), onlyTemporary}) {
         fixture::WriteFileBytes(testing_support::Utf8(at / temporary), OldBackup());
     }
     // Not the editor's: a folder of another name, and a temporary-like name in it.
