@@ -63,6 +63,13 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 add_custom_target(editor_install_data ALL DEPENDS ${icon_pngs} ${linux_generated}/nubiraka-editor.6.gz)
 
+# The window names its desktop entry by the same id and takes its icon from the
+# icon theme by it; one of the PNGs is built into it for a build not installed.
+find_package(Qt6 REQUIRED COMPONENTS Core)
+target_compile_definitions(editor_window PRIVATE "EDITOR_APP_ID=\"${EDITOR_APP_ID}\"")
+qt_add_resources(editor_window window_icon PREFIX /window-icon BASE ${linux_generated}/icons/64x64
+                 FILES ${linux_generated}/icons/64x64/${EDITOR_APP_ID}.png)
+
 install(TARGETS nubiraka-editor RUNTIME DESTINATION games)
 install(FILES ${linux_generated}/nubiraka-editor.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${linux_generated}/${EDITOR_APP_ID}.desktop

@@ -1,8 +1,13 @@
 // What the application needs before its window: the title, the Japanese
-// locale and stock texts for Qt's own dialogs and buttons, and the message box
-// presenter.
+// locale and stock texts for Qt's own dialogs and buttons, the icon and the
+// desktop entry it belongs to, and the message box presenter.
 #pragma once
 
 class QApplication;
+class QIcon;
 
 void SetUpApplication(QApplication& application);
+
+// The editor's icon from the icon theme, or the one built into the program
+// where the theme has none (once SetUpApplication has run).
+QIcon ApplicationIcon();

@@ -1,9 +1,14 @@
 // The window in each common style at the layout's sizes: every number field
 // shows the digits of any value up to 65535 and every tick box its text, in
 // full. What shows is read from the drawn pixels, against the font's metrics.
+// And the window's own icon and the desktop entry it belongs to.
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -180,6 +185,51 @@ private slots:
                                 QStringLiteral(", ink ") + Description(expected)));
             QVERIFY2(!ink.intersects(mark), qPrintable(text));
         }
+    }
+
+    // The desktop shows the menu entry's name and icon for the window.
+    void theWindowBelongsToItsDesktopEntry() {
+        const QFileInfo entry(QStringLiteral(EDITOR_DESKTOP_ENTRY));
+        QFile file(entry.filePath());
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(entry.filePath()));
+        QCOMPARE(QGuiApplication::desktopFileName() + QStringLiteral(".desktop"), entry.fileName());
+        QStringList icons;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (line.startsWith("Icon=")) icons << QString::fromUtf8(line.mid(5));
+        QCOMPARE(icons, QStringList{QGuiApplication::desktopFileName()});
+    }
+
+    // The icon theme's icon where it has one (an installed editor), otherwise
+    // the one built in; the window shows it.
+    void theIconIsTheThemesOrTheBuiltInOne() {
+        const QString name = QGuiApplication::desktopFileName();
+        QTemporaryDir themes;
+        for (const QString& theme : {QStringLiteral("without"), QStringLiteral("with")}) {
+            QVERIFY(QDir(themes.path()).mkpath(theme + QStringLiteral("/48x48/apps")));
+            QFile index(themes.filePath(theme + QStringLiteral("/index.theme")));
+            QVERIFY(index.open(QIODevice::WriteOnly));
+            index.write(
+                "[Icon Theme]\nName=probe\nDirectories=48x48/apps\n\n"
+                "[48x48/apps]\nSize=48\nType=Fixed\n");
+        }
+        QImage red(48, 48, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(
+            themes.filePath(QStringLiteral("with/48x48/apps/") + name + QStringLiteral(".png"))));
+        QIcon::setThemeSearchPaths({themes.path()});
+
+        QIcon::setThemeName(QStringLiteral("without"));
+        const QIcon builtIn(QStringLiteral(":/window-icon/") + name + QStringLiteral(".png"));
+        QVERIFY(!builtIn.pixmap(48).isNull());
+        QCOMPARE(ApplicationIcon().pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32),
+                 builtIn.pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32));
+
+        QIcon::setThemeName(QStringLiteral("with"));
+        QCOMPARE(ApplicationIcon().pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
+
+        ShowIn(QStringLiteral("Fusion"));
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(form->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
     }
 
     // For a person to look at: the window with the recommended values.
