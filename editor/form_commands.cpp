@@ -90,9 +90,24 @@ void FormCommands::Button1Click() {
     const std::optional<std::string> chosen =
         view_.ShowOpenDialog({gameFolder_, engine::State.SaveFileName});
     if (!chosen) return;
-    engine::SetSaveFileName(*chosen);
+    SelectChosen(*chosen);
+}
+
+bool FormCommands::SelectFile(const std::string& path) {
+    if (path.empty() || !TakesFiles()) return false;
+    const RunningCommand command(running_);
+    ClampFields();
+    std::error_code error;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(engine::PathFromUtf8(path), error);
+    SelectChosen(error ? path : engine::Utf8FromPath(absolute));
+    return true;
+}
+
+void FormCommands::SelectChosen(const std::string& path) {
+    engine::SetSaveFileName(path);
     view_.SetCaption(std::string(FormLayout.Caption) + std::string(CaptionSeparator) +
-                     engine::StoredFileName(*chosen));
+                     engine::StoredFileName(path));
     if (!engine::ReadSaveImage()) return;
     engine::LocateBlocks();
     if (!engine::State.Located) {

@@ -18,6 +18,13 @@ inline constexpr int RecommendedExperience = 65535;
 
 inline constexpr int WorkAreaFailedExitStatus = 1;
 
+// Alt and a digit toggle a tick box, which takes no tab stop, from the
+// keyboard: '1' to '6' for CheckBox1 to CheckBox6, on the main keys only
+// (Alt and the keypad's digits type a character on Windows).
+constexpr char ShortcutDigitOf(TickBox box) {
+    return static_cast<char>('1' + static_cast<int>(box));
+}
+
 class FormCommands {
 public:
     explicit FormCommands(FormView& view) : view_(view) {}
@@ -37,6 +44,15 @@ public:
     void Button4Click();  // 終了
     void ChangeTCSpinEdit();
 
+    // A file named outside the open dialog, dropped on the window or given at
+    // start-up: Select as if the dialog had returned this path (made
+    // absolute), with the same steps and messages. False, and nothing done,
+    // while a command, its dialog or its box is up, once the form closed, or
+    // for an empty name.
+    bool SelectFile(const std::string& path);
+    // Whether SelectFile would take a file now.
+    bool TakesFiles() const { return !running_ && !released_; }
+
     // OnClose. False while a command is running: the close is then refused,
     // so that the work areas are never released under it.
     bool CloseApp();
@@ -52,6 +68,8 @@ private:
     void ClampFields();
     // Execute's request from the fields and ticks, once they are clamped.
     engine::EditRequest ReadRequest();
+    // Select from the chosen file's name on.
+    void SelectChosen(const std::string& path);
     void ShowGeneral(int level, int experience, int totalNp);
 
     FormView& view_;

@@ -379,6 +379,124 @@ TEST_F(FormCommandsTest, NoCommandRunsInsideAnother) {
     engine::InstallMessagePresenter(nullptr);
 }
 
+// A file dropped on the window or named at start-up.
+TEST_F(FormCommandsTest, ANamedFileIsSelectedAsIfPickedInTheDialog) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Type(NumberField::CSpinEdit4, "30");  // still being typed: clamped as 選択 clamps it
+    EXPECT_TRUE(form.Commands().SelectFile(save));
+    ExpectMessages({});
+    EXPECT_EQ(form.DialogCount(), 0);
+    EXPECT_EQ(form.Caption(), "ヌビラカ Editor - ヌビラカSA.QXD");
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"1234", "345", "0", "21", "21", "2107", "1021"}));
+    EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
+
+    // The next Select's dialog starts with it, and Execute writes it.
+    form.Commands().Button1Click();
+    EXPECT_EQ(form.LastDialog().FileName, save);
+    form.Commands().Button3Click();
+    EXPECT_EQ(recorder.Messages().back().Text, engine::messages::EditDone);
+}
+
+struct NamedFileCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    std::vector<std::string> messages;
+};
+
+class NamedFileTest : public FormCommandsTest,
+                      public ::testing::WithParamInterface<NamedFileCase> {};
+
+TEST_P(NamedFileTest, GivesSelectsMessagesAndKeepsTheValues) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    recorder.Clear();
+    const std::string other = dir.File("named.txt");
+    GetParam().make(other);
+    EXPECT_TRUE(form.Commands().SelectFile(other));
+    ASSERT_EQ(recorder.Messages().size(), GetParam().messages.size());
+    for (std::size_t i = 0; i < GetParam().messages.size(); ++i) {
+        EXPECT_EQ(recorder.Messages()[i].Text, GetParam().messages[i]);
+        EXPECT_EQ(recorder.Messages()[i].Icon, MessageIcon::Error);
+    }
+    EXPECT_EQ(form.Caption(), "ヌビラカ Editor - named.txt");
+    EXPECT_EQ(engine::State.SaveFileName, other);
+    EXPECT_FALSE(engine::State.Located);
+    EXPECT_EQ(Fields()[0], "1234");
+    EXPECT_FALSE(Exists(dir.File("named.BAK")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NamedFileTest,
+    ::testing::Values(NamedFileCase{"NotASave",
+                                    [](const std::string& path) { SaveFixture(600).WriteTo(path); },
+                                    {engine::messages::SearchFailed}},
+                      NamedFileCase{
+                          "Missing", [](const std::string&) {}, {engine::messages::OpenFailed}},
+                      NamedFileCase{"AFolder",
+                                    [](const std::string& path) {
+                                        std::filesystem::create_directory(
+                                            engine::PathFromUtf8(path));
+                                    },
+                                    {engine::messages::OpenFailed}}),
+    [](const ::testing::TestParamInfo<NamedFileCase>& row) { return std::string(row.param.name); });
+
+TEST_F(FormCommandsTest, ANameGivenFromTheWorkingFolderIsMadeAbsolute) {
+    SaveFixture::Standard().WriteTo(save);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    const bool taken = form.Commands().SelectFile("ヌビラカSA.QXD");
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(engine::PathFromUtf8(engine::State.SaveFileName), engine::PathFromUtf8(save));
+    EXPECT_TRUE(engine::State.Located);
+    EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
+}
+
+// The open dialog, answered by a file named while it is up.
+class FormNamedAFileInTheDialog : public fixture::ScriptedForm {
+public:
+    std::optional<std::string> ShowOpenDialog(const editor::OpenDialogRequest& request) override {
+        takenInside = Commands().SelectFile(named);
+        return ScriptedForm::ShowOpenDialog(request);
+    }
+    std::string named;
+    bool takenInside = true;
+};
+
+TEST_F(FormCommandsTest, ANamedFileIsRefusedWhileADialogOrBoxIsUpAndAfterTheClose) {
+    SaveFixture::Standard().WriteTo(save);
+    const std::string other = dir.File("ヌビラカSB.QXD");
+    SaveFixture::Standard().WriteTo(other);
+    form.Select(save);
+
+    bool takenInBox = true;
+    engine::InstallMessagePresenter([&](const engine::Message&) {
+        takenInBox = form.Commands().SelectFile(other);
+        return engine::MessageAnswer::Cancel;
+    });
+    form.Commands().Button3Click();
+    engine::InstallMessagePresenter(nullptr);
+    EXPECT_FALSE(takenInBox);
+    EXPECT_EQ(engine::State.SaveFileName, save);
+    EXPECT_TRUE(engine::State.Located);
+    EXPECT_EQ(form.Caption(), "ヌビラカ Editor - ヌビラカSA.QXD");
+    EXPECT_FALSE(Exists(dir.File("ヌビラカSB.BAK")));
+
+    form.Commands().CloseApp();
+    FormNamedAFileInTheDialog dialogForm;
+    testing_support::ResetEngineState();
+    ASSERT_TRUE(dialogForm.Commands().Construct(std::nullopt));
+    dialogForm.named = other;
+    dialogForm.Commands().Button1Click();  // cancelled
+    EXPECT_FALSE(dialogForm.takenInside);
+    EXPECT_EQ(engine::State.SaveFileName, "");
+    EXPECT_EQ(dialogForm.Caption(), "ヌビラカ Editor");
+    EXPECT_FALSE(dialogForm.Commands().SelectFile(""));
+    EXPECT_TRUE(dialogForm.Commands().CloseApp());
+    EXPECT_FALSE(dialogForm.Commands().SelectFile(other));
+    EXPECT_FALSE(Exists(dir.File("ヌビラカSB.BAK")));
+}
+
 TEST_F(FormCommandsTest, ClosingReleasesTheWorkAreasOnce) {
     form.Commands().Button4Click();
     EXPECT_EQ(form.CloseRequests(), 1);
