@@ -2,12 +2,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFont>
 #include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "editor/form_layout.h"
 #include "editor/window_program.h"
@@ -50,6 +56,18 @@ QFont FormFont(std::string_view familyName, const QString& standIn) {
     return font;
 }
 
+// Qt's codes of the digit keys are the digits' own.
+Qt::Key ShortcutKeyOf(editor::TickBox box) {
+    return static_cast<Qt::Key>(editor::ShortcutDigitOf(box));
+}
+
+// The first of the dropped files, when it is one on this machine; the rest are ignored.
+QString DroppedFile(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) return {};
+    const QList<QUrl> urls = data->urls();
+    return !urls.isEmpty() && urls.front().isLocalFile() ? urls.front().toLocalFile() : QString();
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>()) {
@@ -68,6 +86,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(ui->CSpinEdit4, &TCSpinEdit::Change, this, &TForm1::ChangeTCSpinEdit);
+    SetUpKeyboard();
+    setAcceptDrops(true);
 
     commands_.Start();
 }
@@ -89,6 +109,75 @@ void TForm1::SetUpTickBoxFont() {
                                          ui->CheckBox5, ui->CheckBox6, ui->Label1}) {
         widget->setFont(tickBoxFont);
     }
+}
+
+void TForm1::SetUpKeyboard() {
+    for (int index = 0; index < editor::TickBoxCount; ++index) {
+        const auto box = static_cast<editor::TickBox>(index);
+        Tick(box)->setToolTip(
+            QKeySequence(Qt::ALT | ShortcutKeyOf(box)).toString(QKeySequence::NativeText));
+    }
+    // Every key pressed in the window passes here first.
+    QApplication::instance()->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this) return false;
+    // The focus is drawn once the keyboard is used, as Windows draws it.
+    if (!testAttribute(Qt::WA_KeyboardFocusChange)) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        if (QWidget* focused = focusWidget()) focused->update();
+    }
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    return ToggleTickBox(key) || PressFocusedButton(widget, key);
+}
+
+bool TForm1::ToggleTickBox(const QKeyEvent& key) {
+    // The main keys' digits only, as on Windows, where Alt and the keypad type a character.
+    if (key.modifiers() != Qt::AltModifier) return false;
+    for (int index = 0; index < editor::TickBoxCount; ++index) {
+        const auto box = static_cast<editor::TickBox>(index);
+        if (key.key() != ShortcutKeyOf(box)) continue;
+        // Where the focus is: the boxes take no tab stop.
+        Tick(box)->click();
+        return true;
+    }
+    return false;
+}
+
+bool TForm1::PressFocusedButton(QWidget* widget, const QKeyEvent& key) {
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    auto* button = qobject_cast<QPushButton*>(widget);
+    if (button == nullptr || !button->hasFocus() || !button->isEnabled()) return false;
+    button->click();
+    return true;
+}
+
+bool TForm1::SelectFile(const QString& path) {
+    return commands_.SelectFile(path.toStdString());
+}
+
+void TForm1::SelectStartUpFile(const QStringList& arguments) {
+    if (arguments.size() < 2) return;
+    QTimer::singleShot(0, this, [this, path = arguments.at(1)] { SelectFile(path); });
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (commands_.TakesFiles() && !DroppedFile(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty() || !commands_.TakesFiles()) return;
+    event->acceptProposedAction();
+    // After the drop has ended, so that the program it came from is not held
+    // up by the messages Select may show.
+    QTimer::singleShot(0, this, [this, path] { SelectFile(path); });
 }
 
 QFileDialog* TForm1::OpenDialog() {
@@ -153,10 +242,14 @@ void TForm1::SetFieldText(editor::NumberField field, const std::string& text) {
     Field(field)->SetText(text);
 }
 
-bool TForm1::Ticked(editor::TickBox box) {
+QCheckBox* TForm1::Tick(editor::TickBox box) const {
     QCheckBox* const boxes[] = {ui->CheckBox1, ui->CheckBox2, ui->CheckBox3,
                                 ui->CheckBox4, ui->CheckBox5, ui->CheckBox6};
-    return boxes[static_cast<int>(box)]->isChecked();
+    return boxes[static_cast<int>(box)];
+}
+
+bool TForm1::Ticked(editor::TickBox box) {
+    return Tick(box)->isChecked();
 }
 
 void TForm1::SetCaption(const std::string& caption) {

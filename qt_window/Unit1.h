@@ -10,7 +10,9 @@
 #include "editor/form_commands.h"
 #include "editor/form_view.h"
 
+class QCheckBox;
 class QFileDialog;
+class QKeyEvent;
 namespace Ui {
 class TForm1;
 }
@@ -30,6 +32,12 @@ public:
     QFileDialog* OpenDialog();
     QFileDialog* OpenDialog1 = nullptr;
 
+    // A file dropped on the window or named at start-up, taken as a file
+    // picked in the open dialog. False when refused: a command is running.
+    bool SelectFile(const QString& path);
+    // The first argument after the program's name, once the window is shown.
+    void SelectStartUpFile(const QStringList& arguments);
+
 public slots:
     void Button1Click();  // 選択: select a save file
     void Button2Click();  // 推奨: take the recommended values
@@ -48,12 +56,21 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetUpOpenDialog(const std::optional<std::string>& initialDir);
     void SetUpWindowFont();
     void SetUpTickBoxFont();
+    void SetUpKeyboard();
+    // Alt and a digit toggle a tick box.
+    bool ToggleTickBox(const QKeyEvent& key);
+    // Return or keypad Enter on a focused button presses it, as on Windows.
+    bool PressFocusedButton(QWidget* widget, const QKeyEvent& key);
     TCSpinEdit* Field(editor::NumberField field) const;
+    QCheckBox* Tick(editor::TickBox box) const;
 
     std::unique_ptr<Ui::TForm1> ui;
     editor::FormCommands commands_{*this};

@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
         TForm1 form;
         const editor::CurrentForm current(Form1, form);
         form.show();
+        form.SelectStartUpFile(QApplication::arguments());
         QApplication::exec();
     });
 }

@@ -1,0 +1,324 @@
+// The Qt window taking a save dropped on it or named at start-up, and the
+// keyboard: Return and Enter on a button, the focus drawn once keys are used,
+// Alt and a digit for each tick box.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+
+#include "editor/form_commands.h"
+#include "engine/save_engine.h"
+#include "fixture/save_fixture.h"
+#include "qt_window/Unit1.h"
+#include "qt_window/application_setup.h"
+#include "qt_window/tcspinedit.h"
+#include "tests/modal_driver.h"
+
+using fixture::SaveFixture;
+
+namespace {
+
+const QString NotASaveText = QStringLiteral("アドレスの検索に失敗しました。");
+const QString ConfirmText = QStringLiteral("パラメータを改造しても宜しいですか？");
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+QList<QUrl> LocalUrls(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
+
+}  // namespace
+
+class WindowDropKeyboardTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ModalDriver> driver;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString save;     // a save file in a folder of its own
+    QString notSave;  // a file without the markers beside it
+
+    template <class T>
+    T* Find(const QString& name) const {
+        T* widget = form->findChild<T*>(name);
+        if (widget == nullptr) qFatal("no %s", qPrintable(name));
+        return widget;
+    }
+    QPushButton* Button(int number) const {
+        return Find<QPushButton>(QStringLiteral("Button%1").arg(number));
+    }
+    QCheckBox* Tick(int number) const {
+        return Find<QCheckBox>(QStringLiteral("CheckBox%1").arg(number));
+    }
+    QString FieldText(int number) const {
+        return Find<TCSpinEdit>(QStringLiteral("CSpinEdit%1").arg(number))->text();
+    }
+    void Activate() {
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    QString Backup(const QString& path) const { return path.chopped(4) + QStringLiteral(".BAK"); }
+
+    // What a file manager's drop delivers: the drag enters, then the drop.
+    // True when the window took the drop.
+    bool Drop(const QList<QUrl>& urls, bool* entered = nullptr) {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = form->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        if (entered != nullptr) *entered = enter.isAccepted();
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        // The drop's Select runs once the drop has ended.
+        QCoreApplication::processEvents();
+        return drop.isAccepted();
+    }
+    void ExpectSelected(const QString& path) {
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("ヌビラカ Editor - ") + QFileInfo(path).fileName());
+        QCOMPARE(QString::fromStdString(engine::State.SaveFileName), path);
+    }
+    // The next Select's dialog starts in the file's folder with its name.
+    void ExpectTheDialogStartsAt(const QString& path) {
+        driver->CancelDialog();
+        Activate();
+        QTest::mouseClick(Button(1), Qt::LeftButton);
+        QCOMPARE(driver->dialogs.size(), 1);
+        QCOMPARE(driver->dialogs[0].prefilledName, QFileInfo(path).fileName());
+        QCOMPARE(QDir(driver->dialogs[0].directory).canonicalPath(),
+                 QFileInfo(path).dir().canonicalPath());
+    }
+
+private slots:
+    void init() {
+        engine::FreeWorkAreas();
+        engine::State = engine::EngineState{};
+        engine::InstallDefaultWorkAreaAllocator();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("ドロップ")));
+        save = dir->filePath(QStringLiteral("ドロップ/ヌビラカSA.QXD"));
+        SaveFixture::Standard().WriteTo(Utf8(save));
+        notSave = dir->filePath(QStringLiteral("メモ.txt"));
+        SaveFixture(600).WriteTo(Utf8(notSave));
+        driver = std::make_unique<ModalDriver>();
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() {
+        QCOMPARE(driver->unexpected, 0);
+        QVERIFY(driver->Done());
+        form->close();
+        form.reset();
+        driver.reset();
+    }
+
+    void aDroppedSaveIsSelected() {
+        bool entered = false;
+        QVERIFY(form->acceptDrops());
+        QVERIFY(Drop(LocalUrls({save}), &entered));
+        QVERIFY(entered);
+        ExpectSelected(save);
+        QVERIFY(engine::State.Located);
+        QCOMPARE(FieldText(1), QStringLiteral("1234"));
+        QCOMPARE(FieldText(2), QStringLiteral("345"));
+        QCOMPARE(fixture::ReadFileBytes(Utf8(Backup(save))), SaveFixture::Standard().Bytes());
+        QVERIFY(driver->boxes.isEmpty());
+        ExpectTheDialogStartsAt(save);
+    }
+
+    void aSaveNamedAtStartUpIsSelected() {
+        form->SelectStartUpFile({QStringLiteral("nubiraka-editor")});
+        QCoreApplication::processEvents();
+        QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor"));
+
+        form->SelectStartUpFile({QStringLiteral("nubiraka-editor"), save});
+        QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor"));  // once the window runs
+        QCoreApplication::processEvents();
+        ExpectSelected(save);
+        QCOMPARE(FieldText(1), QStringLiteral("1234"));
+        QVERIFY(QFile::exists(Backup(save)));
+        ExpectTheDialogStartsAt(save);
+    }
+
+    // The installed program, as a file manager starts it with a save.
+    void theProgramSelectsTheSaveItIsStartedWith() {
+        QProcess editor;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        editor.setProcessEnvironment(environment);
+        editor.start(QStringLiteral(EDITOR_PROGRAM), {save});
+        QVERIFY(editor.waitForStarted(30000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Backup(save)), 30000);
+        editor.kill();
+        editor.waitForFinished(30000);
+        QCOMPARE(fixture::ReadFileBytes(Utf8(Backup(save))), SaveFixture::Standard().Bytes());
+    }
+
+    void aDroppedFileThatIsNoSaveGivesSelectsMessage() {
+        QVERIFY(Drop(LocalUrls({save})));
+        driver->Answer(QMessageBox::Ok);
+        QVERIFY(Drop(LocalUrls({notSave})));
+        QTRY_VERIFY(driver->Done());
+        QCOMPARE(driver->boxes.size(), 1);
+        QCOMPARE(driver->boxes[0].text, NotASaveText);
+        QCOMPARE(driver->boxes[0].icon, QMessageBox::Critical);
+        ExpectSelected(notSave);
+        QVERIFY(!engine::State.Located);
+        QCOMPARE(FieldText(1), QStringLiteral("1234"));  // the values stay
+        QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("メモ.BAK"))));
+    }
+
+    void ofSeveralDroppedFilesTheFirstIsTaken() {
+        QVERIFY(Drop(LocalUrls({save, notSave})));
+        ExpectSelected(save);
+        QVERIFY(engine::State.Located);
+        QVERIFY(driver->boxes.isEmpty());
+
+        // A first item that is no file on this machine: nothing is taken.
+        bool entered = true;
+        QVERIFY(!Drop({QUrl(QStringLiteral("https://example.org/ヌビラカSB.QXD")),
+                       QUrl::fromLocalFile(notSave)},
+                      &entered));
+        QVERIFY(!entered);
+        ExpectSelected(save);
+    }
+
+    void aDropWhileABoxOrTheDialogIsUpIsRefused() {
+        QVERIFY(Drop(LocalUrls({save})));
+        QFile::remove(Backup(save));
+        const QString other = dir->filePath(QStringLiteral("ヌビラカSB.QXD"));
+        SaveFixture::Standard().WriteTo(Utf8(other));
+
+        bool enteredInBox = true;
+        bool droppedInBox = true;
+        driver->Inspect([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            QCOMPARE(box->text(), ConfirmText);
+            droppedInBox = Drop(LocalUrls({other}), &enteredInBox);
+            box->button(QMessageBox::Cancel)->click();
+        });
+        Activate();
+        QTest::mouseClick(Button(3), Qt::LeftButton);
+        QVERIFY(!enteredInBox);
+        QVERIFY(!droppedInBox);
+
+        bool enteredInDialog = true;
+        bool droppedInDialog = true;
+        driver->Inspect([&](QWidget* modal) {
+            QVERIFY(qobject_cast<QFileDialog*>(modal) != nullptr);
+            droppedInDialog = Drop(LocalUrls({other}), &enteredInDialog);
+            static_cast<QDialog*>(modal)->reject();
+        });
+        Activate();
+        QTest::mouseClick(Button(1), Qt::LeftButton);
+        QVERIFY(!enteredInDialog);
+        QVERIFY(!droppedInDialog);
+
+        QCoreApplication::processEvents();
+        ExpectSelected(save);
+        QVERIFY(!QFile::exists(Backup(other)));
+        QVERIFY(!QFile::exists(Backup(save)));
+    }
+
+    void returnAndEnterPressTheFocusedButton() {
+        Activate();
+        Button(2)->setFocus();
+        QTest::keyClick(Button(2), Qt::Key_Return, Qt::ShiftModifier);  // not a plain Return
+        QCOMPARE(FieldText(1), QStringLiteral("0"));
+        QTest::keyClick(Button(2), Qt::Key_Return);
+        QCOMPARE(FieldText(1), QStringLiteral("65535"));
+        QCOMPARE(FieldText(6), QStringLiteral("65535"));
+
+        driver->Answer(QMessageBox::Ok);
+        Activate();
+        Button(3)->setFocus();
+        QTest::keyClick(Button(3), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(driver->boxes.size(), 1);
+        QCOMPARE(driver->boxes[0].text, QStringLiteral("セーブファイルが選択されていません。"));
+
+        driver->CancelDialog();
+        Activate();
+        Button(1)->setFocus();
+        QTest::keyClick(Button(1), Qt::Key_Return);
+        QCOMPARE(driver->dialogs.size(), 1);
+
+        // Return in a number field presses nothing.
+        Activate();
+        Find<TCSpinEdit>(QStringLiteral("CSpinEdit1"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(driver->boxes.size(), 1);
+        QCOMPARE(driver->dialogs.size(), 1);
+    }
+
+    void theFocusIsDrawnOnceTheKeyboardIsUsed() {
+        Activate();
+        QCOMPARE(QApplication::focusWidget(), Button(1));
+        QVERIFY(!form->testAttribute(Qt::WA_KeyboardFocusChange));
+        const QImage unmarked = Button(1)->grab().toImage();
+        QTest::keyClick(Button(1), Qt::Key_Alt);
+        QVERIFY(form->testAttribute(Qt::WA_KeyboardFocusChange));
+        QCOMPARE(QApplication::focusWidget(), Button(1));
+        const QImage marked = Button(1)->grab().toImage();
+        QVERIFY2(marked != unmarked, "the focus frame is drawn on 選択");
+        Button(2)->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(Button(1)->grab().toImage(), unmarked);
+    }
+
+    void altAndADigitToggleEachTickBox_data() {
+        QTest::addColumn<int>("number");
+        for (int number = 1; number <= editor::TickBoxCount; ++number)
+            QTest::newRow(qPrintable(QStringLiteral("CheckBox%1").arg(number))) << number;
+    }
+
+    void altAndADigitToggleEachTickBox() {
+        QFETCH(int, number);
+        QCOMPARE(Tick(number)->toolTip(), QStringLiteral("Alt+%1").arg(number));
+        Activate();
+        Button(4)->setFocus();
+        QList<bool> ticks;
+        for (int i = 1; i <= editor::TickBoxCount; ++i)
+            ticks << Tick(i)->isChecked();
+        const auto key = static_cast<Qt::Key>(Qt::Key_0 + number);
+        QTest::keyClick(Button(4), key, Qt::AltModifier);
+        ticks[number - 1] = !ticks[number - 1];
+        for (int i = 1; i <= editor::TickBoxCount; ++i)
+            QCOMPARE(Tick(i)->isChecked(), ticks[i - 1]);
+        QCOMPARE(QApplication::focusWidget(), Button(4));  // the focus stays where it was
+        QTest::keyClick(Button(4), key, Qt::AltModifier);
+        QCOMPARE(Tick(number)->isChecked(), !ticks[number - 1]);
+        // The keypad's digit is not the shortcut.
+        QTest::keyClick(Button(4), key, Qt::AltModifier | Qt::KeypadModifier);
+        QCOMPARE(Tick(number)->isChecked(), !ticks[number - 1]);
+        QVERIFY(form->isVisible());  // 終了 kept the focus and was not pressed
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    SetUpApplication(application);
+    QApplication::setQuitOnLastWindowClosed(false);  // every test closes its window
+    QTemporaryDir noWine;                            // no game installed, whatever this machine has
+    qputenv("WINEPREFIX", noWine.path().toUtf8());
+    WindowDropKeyboardTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_drop_keyboard_test.moc"
