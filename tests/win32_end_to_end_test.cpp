@@ -140,9 +140,11 @@ void Press(HWND button) {
 
 class EditorProcess {
 public:
-    explicit EditorProcess(const std::wstring& workingFolder) {
+    // With a save named on its command line, as Explorer starts it for one.
+    explicit EditorProcess(const std::wstring& workingFolder, const std::wstring& argument = {}) {
         const std::wstring path = EditorPath();
         std::wstring commandLine = L"\"" + path + L"\"";
+        if (!argument.empty()) commandLine += L" \"" + argument + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         started_ = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
@@ -347,6 +349,61 @@ TEST(Win32EndToEnd, SelectRecommendExecuteAndCloseChangeExactlyTheEditedBytes) {
     EXPECT_EQ(Differences(written, expected), "");
     // The sample holds none of the recommended values: the edits change every card at least.
     EXPECT_GE(DifferingBytes(original, expected), engine::CardCount);
+}
+
+// The form of the program, whatever its caption says.
+HWND FormOf(const EditorProcess& program) {
+    return WaitForWindow([&]() -> HWND {
+        const std::vector<HWND> forms = TopWindowsOf(program.Id(), L"TForm1");
+        return forms.empty() ? nullptr : forms.front();
+    });
+}
+
+// The message box the program shows, and its text, once it is there.
+std::wstring BoxTextOf(const EditorProcess& program, HWND* box) {
+    *box = WaitForWindow([&] { return DialogTitled(program.Id(), Wide(engine::messages::Title)); });
+    if (*box == nullptr) return {};
+    const std::vector<std::wstring> texts = StaticTexts(*box);
+    return texts.empty() ? std::wstring() : texts.front();
+}
+
+TEST(Win32EndToEnd, ASaveNamedOnTheCommandLineIsSelectedAtStartUp) {
+    const JapaneseTempFolder folder;
+    const std::filesystem::path save = folder.File("ヌビラカSA.QXD");
+    const fixture::SaveFixture sample = fixture::SaveFixture::Sample();
+    sample.WriteTo(Utf8Path(save));
+    const std::size_t status = BlockStartIn(sample.Bytes(), engine::ParameterBlock::StatusBlock);
+
+    EditorProcess program(folder.Path().wstring(), save.wstring());
+    ASSERT_TRUE(program.Started());
+    const HWND form = FormOf(program);
+    ASSERT_NE(form, nullptr);
+    const HWND gold = GetDlgItem(form, win32_window::ControlId(editor::NumberField::CSpinEdit1));
+    EXPECT_TRUE(WaitUntil([&] {
+        return TextOf(gold) == WordText(sample.Bytes(), status + engine::GoldPosition);
+    })) << "gold shows "
+        << Utf8(TextOf(gold));
+    EXPECT_EQ(Utf8(TextOf(form)), std::string(editor::FormLayout.Caption) + " - ヌビラカSA.QXD");
+    EXPECT_EQ(fixture::ReadFileBytes(Utf8Path(folder.File("ヌビラカSA.BAK"))), sample.Bytes());
+    Press(GetDlgItem(form, win32_window::ControlId("Button4")));
+    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+}
+
+TEST(Win32EndToEnd, AMissingFileNamedOnTheCommandLineGivesTheOpenFailure) {
+    const JapaneseTempFolder folder;
+    EditorProcess program(folder.Path().wstring(), folder.File("ヌビラカSZ.QXD").wstring());
+    ASSERT_TRUE(program.Started());
+    HWND box = nullptr;
+    EXPECT_EQ(Utf8(BoxTextOf(program, &box)), engine::messages::OpenFailed);
+    ASSERT_NE(box, nullptr);
+    Press(GetDlgItem(box, IDOK));
+    const HWND form = FormOf(program);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Utf8(TextOf(form)), std::string(editor::FormLayout.Caption) + " - ヌビラカSZ.QXD");
+    ASSERT_TRUE(WaitUntil(
+        [&] { return DialogTitled(program.Id(), Wide(engine::messages::Title)) == nullptr; }));
+    Press(GetDlgItem(form, win32_window::ControlId("Button4")));
+    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
 }
 
 }  // namespace

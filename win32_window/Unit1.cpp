@@ -11,6 +11,7 @@
 #include "win32_window/newer_windows.h"
 #include "win32_window/open_dialog.h"
 #include "win32_window/resource_ids.h"
+#include "win32_window/shell_files.h"
 #include "win32_window/wide_text.h"
 
 TForm1* Form1 = nullptr;
@@ -26,7 +27,11 @@ using win32_window::Wide;
 constexpr wchar_t WindowClass[] = L"TForm1";
 // Single fixed border; system menu and minimize box only.
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-constexpr DWORD WindowExStyle = 0;
+// Files may be dropped on it: what DragAcceptFiles sets, without loading the
+// shell at every start for it.
+constexpr DWORD WindowExStyle = WS_EX_ACCEPTFILES;
+// The notice code of a WM_COMMAND that an accelerator sent.
+constexpr int AcceleratorNotification = 1;
 
 // The form is built in tab order, so that the z-order Tab follows is the table's.
 constexpr bool InTabOrder() {
@@ -285,7 +290,21 @@ void TForm1::Close() {
     PostMessageW(window_, WM_CLOSE, 0, 0);
 }
 
+bool TForm1::SelectFile(const std::string& path) {
+    return commands_.SelectFile(path);
+}
+
 void TForm1::Command(int id, int notification) {
+    if (notification == AcceleratorNotification) {
+        // Alt and a digit: the tick box toggles, the focus stays where it is.
+        for (int index = 0; index < editor::TickBoxCount; ++index) {
+            const auto box = static_cast<editor::TickBox>(index);
+            if (ControlId(box) != id) continue;
+            const HWND tick = controls_[win32_window::IndexOf(editor::LayoutOf(box))];
+            SendMessageW(tick, BM_SETCHECK, Ticked(box) ? BST_UNCHECKED : BST_CHECKED, 0);
+            return;
+        }
+    }
     if (notification == BN_CLICKED) {
         switch (id) {
             case ControlId("Button1"):
@@ -333,6 +352,13 @@ LRESULT TForm1::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NOTIFY:
             return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_DROPFILES:
+            // Released before Select, which may show its messages.
+            if (const std::optional<std::string> path =
+                    win32_window::FirstDroppedFile(reinterpret_cast<HDROP>(wParam))) {
+                commands_.SelectFile(*path);
+            }
+            return 0;
         case WM_ACTIVATE:
             // The focus comes back where it was, as in a dialog, once a box or
             // another program has had it.

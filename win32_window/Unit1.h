@@ -27,6 +27,8 @@ public:
     HWND Handle() const { return window_; }
     UINT Dpi() const { return dpi_; }
     win32_window::TCSpinEdit& Field(editor::NumberField field);
+    // A file named at start-up, taken as a file picked in the open dialog.
+    bool SelectFile(const std::string& path);
 
     // editor::FormView
     std::string FieldText(editor::NumberField field) override;

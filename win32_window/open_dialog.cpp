@@ -6,29 +6,10 @@
 #include <vector>
 
 #include "editor/form_layout.h"
+#include "win32_window/system_function.h"
 #include "win32_window/wide_text.h"
 
 namespace win32_window {
-
-namespace {
-
-using GetOpenFileNameFunction = BOOL(WINAPI*)(LPOPENFILENAMEW);
-
-// The common dialogs bring the shell and its libraries with them: loaded on
-// the first Select, as the Qt window makes its dialog, not at every start.
-// From the system folder only, never from beside the program.
-GetOpenFileNameFunction OpenFileNameFunction() {
-    static const GetOpenFileNameFunction function = [] {
-        HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (library == nullptr) return GetOpenFileNameFunction{};
-        // Through void(*)(), the one cast between function types GCC lets pass.
-        return reinterpret_cast<GetOpenFileNameFunction>(
-            reinterpret_cast<void (*)()>(GetProcAddress(library, "GetOpenFileNameW")));
-    }();
-    return function;
-}
-
-}  // namespace
 
 std::optional<std::string> ShowOpenDialog(HWND owner, const editor::OpenDialogRequest& request) {
     // One entry: description, zero, pattern, zero; the string's own zero ends the list.
@@ -57,7 +38,10 @@ std::optional<std::string> ShowOpenDialog(HWND owner, const editor::OpenDialogRe
     dialog.lpstrDefExt = defaultExtension.c_str();
     // A typed name need not exist: the open then fails with the engine's own message.
     dialog.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
-    const GetOpenFileNameFunction getOpenFileName = OpenFileNameFunction();
+    // Loaded on the first Select, as the Qt window makes its dialog, not at every start.
+    using GetOpenFileNameFunction = BOOL(WINAPI*)(LPOPENFILENAMEW);
+    static const GetOpenFileNameFunction getOpenFileName =
+        SystemFunction<GetOpenFileNameFunction>(L"comdlg32.dll", "GetOpenFileNameW");
     if (getOpenFileName == nullptr || !getOpenFileName(&dialog)) return std::nullopt;
     std::wstring chosen = file.data();
     // Wine's dialog takes the default extension off again when no file has

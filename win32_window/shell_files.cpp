@@ -1,0 +1,45 @@
+#include "win32_window/shell_files.h"
+
+#include <shellapi.h>
+
+#include "win32_window/system_function.h"
+#include "win32_window/wide_text.h"
+
+namespace win32_window {
+
+namespace {
+
+constexpr wchar_t ShellLibrary[] = L"shell32.dll";
+constexpr UINT FileCountQuery = 0xFFFFFFFF;
+
+}  // namespace
+
+std::optional<std::string> FirstDroppedFile(HDROP drop) {
+    using Query = UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT);
+    using Finish = void(WINAPI*)(HDROP);
+    static const Query query = SystemFunction<Query>(ShellLibrary, "DragQueryFileW");
+    static const Finish finish = SystemFunction<Finish>(ShellLibrary, "DragFinish");
+    std::optional<std::string> first;
+    if (query != nullptr && query(drop, FileCountQuery, nullptr, 0) > 0) {
+        std::wstring name(query(drop, 0, nullptr, 0), L'\0');
+        name.resize(query(drop, 0, name.data(), static_cast<UINT>(name.size() + 1)));
+        if (!name.empty()) first = Utf8(name);
+    }
+    if (finish != nullptr) finish(drop);
+    return first;
+}
+
+std::optional<std::string> FirstArgument(const wchar_t* commandLine) {
+    using Split = LPWSTR*(WINAPI*)(LPCWSTR, int*);
+    static const Split split = SystemFunction<Split>(ShellLibrary, "CommandLineToArgvW");
+    if (split == nullptr) return std::nullopt;
+    int count = 0;
+    LPWSTR* arguments = split(commandLine, &count);
+    if (arguments == nullptr) return std::nullopt;
+    std::optional<std::string> first;
+    if (count > 1) first = Utf8(arguments[1]);
+    LocalFree(arguments);
+    return first;
+}
+
+}  // namespace win32_window

@@ -1,0 +1,20 @@
+// The files the shell hands the program: a drop on the window (WM_DROPFILES)
+// and the command line Explorer starts it with ("Open with", a save dropped
+// on the program). The shell's library is loaded only when one comes.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace win32_window {
+
+// The first file of the drop, the rest ignored; the drop is released.
+std::optional<std::string> FirstDroppedFile(HDROP drop);
+
+// The first argument after the program's name in a whole command line, as
+// GetCommandLineW gives it, split by the system's rules.
+std::optional<std::string> FirstArgument(const wchar_t* commandLine);
+
+}  // namespace win32_window
