@@ -3,61 +3,33 @@
 // as the program splits it, and Alt and a digit for each tick box.
 #include <windows.h>
 // After windows.h, which they build on.
-#include <commdlg.h>
-#include <dlgs.h>
-#include <gtest/gtest.h>
 #include <shlobj.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <functional>
-#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "editor/form_commands.h"
 #include "editor/form_layout.h"
 #include "engine/messages.h"
-#include "engine/save_engine.h"
-#include "fixture/save_fixture.h"
-#include "tests/engine_test_support.h"
-#include "win32_window/Unit1.h"
+#include "tests/win32_window_test.h"
 #include "win32_window/control_ids.h"
 #include "win32_window/message_loop.h"
 #include "win32_window/shell_files.h"
 #include "win32_window/wide_text.h"
 
-using editor::TickBox;
-using engine::MessageIcon;
-using fixture::SaveFixture;
-using win32_window::ControlId;
-using win32_window::Utf8;
-using win32_window::Wide;
-
+namespace win32_window_tests {
 namespace {
 
-const std::string DialogTitle(editor::OpenDialog1.Title);
-const std::string BoxTitle(engine::messages::Title);
-// Only a guard against a test that would otherwise hang.
-constexpr auto GiveUpAfter = std::chrono::seconds(30);
-
-std::string Text(HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return Utf8(text);
-}
-
-// What the form's loop does with what is queued; the WM_QUIT of a destroyed form is dropped.
-void Pump() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) continue;
-        win32_window::DispatchFor(Form1 != nullptr ? Form1->Handle() : nullptr, message);
-    }
-}
+using editor::TickBox;
+using engine::MessageIcon;
+using fixture::ModalWatcher;
+using fixture::Pump;
+using fixture::SaveFixture;
+using fixture::Text;
+using win32_window::ControlId;
+using win32_window::Wide;
 
 // The files as Explorer hands them over: a DROPFILES block, then the wide
 // names, each ended by a zero, and one zero more.
@@ -82,117 +54,21 @@ bool Released(HDROP drop) {
     return GlobalFlags(drop) == GMEM_INVALID_HANDLE;
 }
 
-HWND FindDialog(const std::string& title) {
-    struct Search {
-        std::wstring title;
-        HWND found = nullptr;
-    } search{Wide(title)};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t name[16] = {};
-            GetClassNameW(window, name, 16);
-            if (owner != GetCurrentProcessId() || std::wstring_view(name) != L"#32770" ||
-                !IsWindowVisible(window) || Wide(Text(window)) != s.title) {
-                return TRUE;
-            }
-            s.found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// Waits, on a thread of its own, for the modal window with this title while
-// the form's thread sits in its loop, and acts on it; one left open is cancelled.
-class ModalWatcher {
-public:
-    ModalWatcher(std::string title, std::function<void(HWND)> act)
-        : thread_([this, title = std::move(title), act = std::move(act)] {
-              const auto deadline = std::chrono::steady_clock::now() + GiveUpAfter;
-              HWND modal = nullptr;
-              while (modal == nullptr && std::chrono::steady_clock::now() < deadline) {
-                  modal = FindDialog(title);
-                  if (modal == nullptr) Sleep(10);
-              }
-              if (modal == nullptr) return;
-              act(modal);
-              while (IsWindow(modal) && std::chrono::steady_clock::now() < deadline)
-                  Sleep(10);
-              if (IsWindow(modal)) {
-                  PostMessageW(modal, WM_COMMAND, IDCANCEL, 0);
-                  return;
-              }
-              done_ = true;
-          }) {}
-    ~ModalWatcher() { Join(); }
-    ModalWatcher(const ModalWatcher&) = delete;
-    ModalWatcher& operator=(const ModalWatcher&) = delete;
-    bool Done() {
-        Join();
-        return done_;
-    }
-
-private:
-    void Join() {
-        if (thread_.joinable()) thread_.join();
-    }
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
-
-void Press(HWND dialog, int button) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
-}
-
-HWND FileNameEdit(HWND dialog) {
-    const HWND combo = GetDlgItem(dialog, cmb13);
-    const auto edit = reinterpret_cast<HWND>(SendMessageW(combo, CBEM_GETEDITCONTROL, 0, 0));
-    return edit != nullptr ? edit : combo;
-}
-
-class Win32DropTest : public ::testing::Test {
+class Win32DropTest : public Win32WindowTest {
 protected:
     void SetUp() override {
-        engine::FreeWorkAreas();
-        testing_support::ResetEngineState();
-        engine::InstallDefaultWorkAreaAllocator();
-        dir = std::make_unique<testing_support::TempDir>();
-        folder = dir->File("ドロップ");
-        CreateDirectoryW(Wide(folder).c_str(), nullptr);
-        save = folder + "\\ヌビラカSA.QXD";
-        SaveFixture::Standard().WriteTo(save);
+        Win32WindowTest::SetUp();
+        save = WriteFile("ヌビラカSA.QXD", SaveFixture::Standard());
         notSave = dir->File("メモ.txt");
         SaveFixture(600).WriteTo(notSave);
-        recorder = std::make_unique<testing_support::MessageRecorder>();
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
-        ShowWindow(form->Handle(), SW_SHOW);
-        Pump();
-    }
-    void TearDown() override {
-        form.reset();
-        Form1 = nullptr;
-        Pump();
-        recorder.reset();
-        engine::FreeWorkAreas();
-        dir.reset();
     }
 
-    HWND Item(int id) const { return GetDlgItem(form->Handle(), id); }
-    std::string FieldText(editor::NumberField field) const { return Text(Item(ControlId(field))); }
     bool Ticked(TickBox box) const {
         return SendMessageW(Item(ControlId(box)), BM_GETCHECK, 0, 0) == BST_CHECKED;
     }
     std::string Caption() const { return Text(form->Handle()); }
     static std::string Backup(const std::string& path) {
         return path.substr(0, path.size() - 4) + ".BAK";
-    }
-    static bool Exists(const std::string& path) {
-        return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
     }
     // Posted, as the shell posts it.
     HDROP Drop(const std::vector<std::string>& paths) {
@@ -206,19 +82,9 @@ protected:
         EXPECT_EQ(Caption(), std::string(editor::FormLayout.Caption) + " - " + name);
         EXPECT_EQ(engine::State.SaveFileName, path);
     }
-    void ExpectMessages(const std::vector<std::string>& texts) const {
-        ASSERT_EQ(recorder->Messages().size(), texts.size());
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            EXPECT_EQ(recorder->Messages()[i].Text, texts[i]);
-        }
-    }
 
-    std::unique_ptr<testing_support::TempDir> dir;
-    std::string folder;  // a folder of the drop's own, not where the dialog would start
-    std::string save;
-    std::string notSave;
-    std::unique_ptr<testing_support::MessageRecorder> recorder;
-    std::unique_ptr<TForm1> form;
+    std::string save;     // in the scratch folder's Japanese folder, not where the dialog starts
+    std::string notSave;  // a file without the markers
 };
 
 TEST_F(Win32DropTest, TheFormTakesDroppedFiles) {
@@ -231,36 +97,31 @@ TEST_F(Win32DropTest, ADroppedSaveIsSelectedAndTheNextDialogStartsAtIt) {
     ExpectSelected(save);
     ExpectMessages({});
     EXPECT_TRUE(engine::State.Located);
-    EXPECT_EQ(FieldText(editor::NumberField::CSpinEdit1), "1234");
-    EXPECT_EQ(FieldText(editor::NumberField::CSpinEdit2), "345");
+    EXPECT_EQ(FieldText(1), "1234");
+    EXPECT_EQ(FieldText(2), "345");
     EXPECT_EQ(fixture::ReadFileBytes(Backup(save)), SaveFixture::Standard().Bytes());
 
-    std::string dialogFolder;
-    std::string dialogName;
+    fixture::SeenDialog seen;
     {
-        ModalWatcher dialog(DialogTitle, [&](HWND d) {
-            wchar_t path[MAX_PATH] = {};
-            SendMessageW(d, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(path));
-            dialogFolder = Utf8(path);
-            dialogName = Text(FileNameEdit(d));
-            Press(d, IDCANCEL);
+        ModalWatcher dialog(fixture::DialogTitle, [&](HWND d) {
+            seen = fixture::Inspect(d, form->Handle(), 0);
+            fixture::Press(d, IDCANCEL);
         });
-        SendMessageW(Item(ControlId("Button1")), BM_CLICK, 0, 0);
+        Click(ControlId("Button1"));
         ASSERT_TRUE(dialog.Done());
     }
-    EXPECT_EQ(dialogFolder, folder);
-    EXPECT_EQ(dialogName, "ヌビラカSA.QXD");
+    EXPECT_EQ(seen.folder, folder);
+    EXPECT_EQ(seen.fileName, "ヌビラカSA.QXD");
 }
 
 TEST_F(Win32DropTest, ADroppedFileThatIsNoSaveGivesSelectsMessage) {
     Drop({save});
     EXPECT_TRUE(Released(Drop({notSave})));
-    ExpectMessages({engine::messages::SearchFailed});
-    EXPECT_EQ(recorder->Messages()[0].Icon, MessageIcon::Error);
+    ExpectMessages({{engine::messages::SearchFailed, MessageIcon::Error}});
     ExpectSelected(notSave);
     EXPECT_FALSE(engine::State.Located);
-    EXPECT_EQ(FieldText(editor::NumberField::CSpinEdit1), "1234") << "the values stay";
-    EXPECT_FALSE(Exists(dir->File("メモ.BAK")));
+    EXPECT_EQ(FieldText(1), "1234") << "the values stay";
+    EXPECT_FALSE(fixture::Exists(dir->File("メモ.BAK")));
 }
 
 TEST_F(Win32DropTest, OfSeveralDroppedFilesTheFirstIsTaken) {
@@ -273,28 +134,27 @@ TEST_F(Win32DropTest, OfSeveralDroppedFilesTheFirstIsTaken) {
 TEST_F(Win32DropTest, ADropWhileABoxOrTheDialogIsUpIsRefused) {
     Drop({save});
     DeleteFileW(Wide(Backup(save)).c_str());
-    const std::string other = dir->File("ヌビラカSB.QXD");
-    SaveFixture::Standard().WriteTo(other);
+    const std::string other = WriteFile("ヌビラカSB.QXD", SaveFixture::Standard());
     InstallFormMessageBoxes();  // the real boxes
 
     HDROP inBox = nullptr;
     {
-        ModalWatcher box(BoxTitle, [&](HWND b) {
+        ModalWatcher box(fixture::BoxTitle, [&](HWND b) {
             inBox = MakeDrop({other});
             SendMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(inBox), 0);
-            Press(b, IDCANCEL);
+            fixture::Press(b, IDCANCEL);
         });
-        SendMessageW(Item(ControlId("Button3")), BM_CLICK, 0, 0);
+        Click(ControlId("Button3"));
         EXPECT_TRUE(box.Done());
     }
     HDROP inDialog = nullptr;
     {
-        ModalWatcher dialog(DialogTitle, [&](HWND d) {
+        ModalWatcher dialog(fixture::DialogTitle, [&](HWND d) {
             inDialog = MakeDrop({other});
             SendMessageW(form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(inDialog), 0);
-            Press(d, IDCANCEL);
+            fixture::Press(d, IDCANCEL);
         });
-        SendMessageW(Item(ControlId("Button1")), BM_CLICK, 0, 0);
+        Click(ControlId("Button1"));
         EXPECT_TRUE(dialog.Done());
     }
     Pump();
@@ -302,8 +162,8 @@ TEST_F(Win32DropTest, ADropWhileABoxOrTheDialogIsUpIsRefused) {
     EXPECT_TRUE(Released(inDialog));
     ExpectSelected(save);
     EXPECT_TRUE(engine::State.Located);
-    EXPECT_FALSE(Exists(Backup(other)));
-    EXPECT_FALSE(Exists(Backup(save)));
+    EXPECT_FALSE(fixture::Exists(Backup(other)));
+    EXPECT_FALSE(fixture::Exists(Backup(save)));
 }
 
 TEST(Win32CommandLine, TheFirstArgumentIsTakenWholeAsTheSystemSplitsIt) {
@@ -379,3 +239,4 @@ INSTANTIATE_TEST_SUITE_P(TickBoxes, Win32AltDigitTest, ::testing::Range(0, edito
                          });
 
 }  // namespace
+}  // namespace win32_window_tests

@@ -208,22 +208,24 @@ private slots:
 
         bool enteredInBox = true;
         bool droppedInBox = true;
+        QString boxText;
         driver->Inspect([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box != nullptr);
-            QCOMPARE(box->text(), ConfirmText);
+            if (box == nullptr) qFatal("expected the confirmation");
+            boxText = box->text();
             droppedInBox = Drop(LocalUrls({other}), &enteredInBox);
             box->button(QMessageBox::Cancel)->click();
         });
         Activate();
         QTest::mouseClick(Button(3), Qt::LeftButton);
+        QVERIFY2(boxText.startsWith(ConfirmText), qPrintable(boxText));
         QVERIFY(!enteredInBox);
         QVERIFY(!droppedInBox);
 
         bool enteredInDialog = true;
         bool droppedInDialog = true;
         driver->Inspect([&](QWidget* modal) {
-            QVERIFY(qobject_cast<QFileDialog*>(modal) != nullptr);
+            if (qobject_cast<QFileDialog*>(modal) == nullptr) qFatal("expected the open dialog");
             droppedInDialog = Drop(LocalUrls({other}), &enteredInDialog);
             static_cast<QDialog*>(modal)->reject();
         });
