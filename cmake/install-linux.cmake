@@ -74,6 +74,9 @@ install(TARGETS nubiraka-editor RUNTIME DESTINATION games)
 install(FILES ${linux_generated}/nubiraka-editor.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${linux_generated}/${EDITOR_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The save files' type, which the desktop entry opens.
+install(FILES ${linux_sources}/nubiraka-editor.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${EDITOR_APP_ID}.xml)
 install(FILES ${linux_generated}/${EDITOR_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps

@@ -51,6 +51,7 @@ expected=(
     ./usr/share/doc/nubiraka-editor/copyright
     ./usr/share/doc/nubiraka-editor/changelog.Debian.gz
     "./usr/share/metainfo/$app_id.metainfo.xml"
+    "./usr/share/mime/packages/$app_id.xml"
     "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
     ./usr/share/doc/nubiraka-editor/README.md
 )
@@ -76,6 +77,18 @@ remarks="$(desktop-file-validate "/usr/share/applications/$app_id.desktop" 2>&1)
 [ -z "$remarks" ] || fail "desktop-file-validate on the desktop entry: $remarks"
 grep -Fxq "Icon=$app_id" "/usr/share/applications/$app_id.desktop" ||
     fail "the desktop entry does not name the installed icon"
+grep -Fxq "Exec=nubiraka-editor %f" "/usr/share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not hand the editor the file it opens"
+grep -Fxq "MimeType=application/x-nubiraka-save;" "/usr/share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not open the game's saves"
+# A save is of that type by its name alone; another program's .qxd is not.
+typed="$(mktemp -d)"
+for name in ヌビラカSA.QXD ヌビラカsb.qxd other.qxd; do head -c 600 /dev/zero >"$typed/$name"; done
+type_of() { gio info -a standard::content-type "$typed/$1" | sed -n 's/^ *standard::content-type: //p'; }
+[ "$(type_of ヌビラカSA.QXD)" = application/x-nubiraka-save ] || fail "ヌビラカSA.QXD is $(type_of ヌビラカSA.QXD)"
+[ "$(type_of ヌビラカsb.qxd)" = application/x-nubiraka-save ] || fail "ヌビラカsb.qxd is $(type_of ヌビラカsb.qxd)"
+[ "$(type_of other.qxd)" != application/x-nubiraka-save ] || fail "other.qxd is taken for a save"
+rm -r "$typed"
 # Clean even at the pedantic level: nothing but the success line.
 remarks="$(appstreamcli validate --pedantic --no-net "/usr/share/metainfo/$app_id.metainfo.xml" 2>&1)" || true
 echo "$remarks"
