@@ -1,6 +1,7 @@
 #include "editor/form_commands.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "editor/edit_confirmation.h"
 #include "editor/form_layout.h"
@@ -9,6 +10,7 @@
 #include "engine/message_box.h"
 #include "engine/messages.h"
 #include "engine/save_engine.h"
+#include "engine/save_file.h"
 #include "engine/stored_name.h"
 
 namespace editor {

@@ -401,6 +401,7 @@ struct NamedFileCase {
     const char* name;
     std::function<void(const std::string& path)> make;
     std::vector<std::string> messages;
+    friend void PrintTo(const NamedFileCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class NamedFileTest : public FormCommandsTest,
