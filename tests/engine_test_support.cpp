@@ -93,6 +93,13 @@ MessageRecorder::~MessageRecorder() {
     engine::InstallMessagePresenter(nullptr);
 }
 
+std::vector<std::string> MessageRecorder::FirstLines() const {
+    std::vector<std::string> lines;
+    for (const engine::Message& message : messages_)
+        lines.push_back(message.Text.substr(0, message.Text.find('\n')));
+    return lines;
+}
+
 void ExpectOnlyMessage(const MessageRecorder& recorder, const std::string& text,
                        engine::MessageIcon icon) {
     ASSERT_EQ(recorder.Messages().size(), 1u);

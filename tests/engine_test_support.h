@@ -73,6 +73,9 @@ public:
     void Answer(engine::MessageAnswer answer) { answer_ = answer; }
     const std::vector<engine::Message>& Messages() const { return messages_; }
     void Clear() { messages_.clear(); }
+    // The first line of each message: a confirmation's question without the
+    // list of values under it.
+    std::vector<std::string> FirstLines() const;
 
 private:
     engine::MessageAnswer answer_;

@@ -38,12 +38,7 @@ protected:
         form.Commands().Button2Click();
         recorder.Clear();
     }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const engine::Message& message : recorder.Messages())
-            texts.push_back(message.Text.substr(0, message.Text.find('\n')));  // the first line
-        return texts;
-    }
+    std::vector<std::string> Texts() const { return recorder.FirstLines(); }
     void ExpectRefusedAsChanged() const {
         EXPECT_EQ(Texts(), (std::vector<std::string>{engine::messages::ConfirmEdit,
                                                      engine::messages::ChangedSinceSelect}));

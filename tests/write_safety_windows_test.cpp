@@ -37,12 +37,7 @@ protected:
         form.Commands().CloseApp();
         testing_support::ResetEngineState();
     }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const engine::Message& message : recorder.Messages())
-            texts.push_back(message.Text.substr(0, message.Text.find('\n')));  // the first line
-        return texts;
-    }
+    std::vector<std::string> Texts() const { return recorder.FirstLines(); }
     // Select, Recommend and Execute; the messages from the Execute on.
     void SelectRecommendExecute(const std::string& path) {
         form.Select(path);
