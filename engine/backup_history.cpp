@@ -120,7 +120,12 @@ Listing ListHistory(const fs::path& history, const fs::path& name) {
     for (fs::directory_iterator entry(history, error), end; !error && entry != end;
          entry.increment(error)) {
         const fs::path& folder = entry->path();
-        if (!HasStampShape(Utf8FromPath(folder.filename())) || !IsRealFolder(folder)) continue;
+        // The kinds the listing already gives: no look-up of its own per entry.
+        std::error_code kind;
+        if (entry->is_symlink(kind) || !entry->is_directory(kind) ||
+            !HasStampShape(Utf8FromPath(folder.filename()))) {
+            continue;
+        }
         const bool hasCopy = IsPlainFile(folder / name);
         if (!hasCopy) {
             RemoveLeftoverTemporaries(Utf8FromPath(folder));
