@@ -27,6 +27,7 @@
 #include "qt_window/application_setup.h"
 #include "tests/modal_driver.h"
 #include "tests/screenshot.h"
+#include "tests/window_suite.h"
 
 using fixture::SaveFixture;
 
@@ -279,16 +280,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QTemporaryDir noWine;
-    qputenv("WINEPREFIX", noWine.path().toUtf8());
-    // Qt's dialog keeps its sizes in the user's settings: start from none.
-    QTemporaryDir noSettings;
-    qputenv("XDG_CONFIG_HOME", noSettings.path().toUtf8());
-    QApplication application(argc, argv);
-    SetUpApplication(application);
-    QApplication::setQuitOnLastWindowClosed(false);
-    WindowDialogTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWindowSuite<WindowDialogTest>(argc, argv);
 }
 
 #include "window_dialog_test.moc"

@@ -21,6 +21,7 @@
 #include "qt_window/application_setup.h"
 #include "qt_window/tcspinedit.h"
 #include "tests/modal_driver.h"
+#include "tests/window_suite.h"
 
 using fixture::SaveFixture;
 
@@ -314,13 +315,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    SetUpApplication(application);
-    QApplication::setQuitOnLastWindowClosed(false);  // every test closes its window
-    QTemporaryDir noWine;                            // no game installed, whatever this machine has
-    qputenv("WINEPREFIX", noWine.path().toUtf8());
-    WindowDropKeyboardTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWindowSuite<WindowDropKeyboardTest>(argc, argv);
 }
 
 #include "window_drop_keyboard_test.moc"

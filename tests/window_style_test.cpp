@@ -24,6 +24,7 @@
 #include "qt_window/application_setup.h"
 #include "qt_window/tcspinedit.h"
 #include "tests/screenshot.h"
+#include "tests/window_suite.h"
 
 namespace {
 
@@ -245,13 +246,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QTemporaryDir noWine;
-    qputenv("WINEPREFIX", noWine.path().toUtf8());
-    QApplication application(argc, argv);
-    SetUpApplication(application);
-    QApplication::setQuitOnLastWindowClosed(false);
-    WindowStyleTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWindowSuite<WindowStyleTest>(argc, argv);
 }
 
 #include "window_style_test.moc"

@@ -27,6 +27,7 @@
 #include "qt_window/tcspinedit.h"
 #include "tests/confirmation_texts.h"
 #include "tests/modal_driver.h"
+#include "tests/window_suite.h"
 
 using engine::ParameterBlock;
 using fixture::SaveFixture;
@@ -659,13 +660,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--start-without-work-areas") {
         return StartWithoutWorkAreas(argc, argv);
     }
-    QApplication application(argc, argv);
-    SetUpApplication(application);
-    QApplication::setQuitOnLastWindowClosed(false);  // every test closes its window
-    QTemporaryDir noWine;                            // no game installed, whatever this machine has
-    qputenv("WINEPREFIX", noWine.path().toUtf8());
-    WindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunWindowSuite<WindowTest>(argc, argv);
 }
 
 #include "window_test.moc"
