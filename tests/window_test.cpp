@@ -290,6 +290,8 @@ private slots:
         row("a lone minus while typing", "-", "-", "0");
         row("minus only in front", "4-5", "45", "45");
         row("below the minimum", "-7", "-7", "0");
+        row("above the maximum", "70000", "70000", "65535");
+        row("too long for an integer", "99999999999", "99999999999", "65535");
     }
 
     void numberFieldTakesOnlyIntegerSpellings() {
