@@ -406,4 +406,87 @@ TEST(Win32EndToEnd, AMissingFileNamedOnTheCommandLineGivesTheOpenFailure) {
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
 }
 
+// A save of exactly `total` characters' path, in a chain of folders made
+// through the system's long-path form; removed with its folders.
+class LongPathSave {
+public:
+    LongPathSave(const std::filesystem::path& base, std::size_t total) : base_(base.wstring()) {
+        const std::wstring name = L"ヌビラカSA.QXD";
+        folder_ = base_;
+        while (folder_.size() + 1 + name.size() < total) {
+            const std::size_t left = total - folder_.size() - 1 - name.size();
+            // A part of a path has a bound of its own.
+            folder_ += L"\\" + std::wstring(left > 201 ? 200 : left - 1, L'p');
+            CreateDirectoryW((L"\\\\?\\" + folder_).c_str(), nullptr);
+        }
+        path_ = folder_ + L"\\" + name;
+        const HANDLE file = CreateFileW((L"\\\\?\\" + path_).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const fixture::SaveFixture sample = fixture::SaveFixture::Sample();
+        const std::vector<std::uint8_t>& bytes = sample.Bytes();
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    ~LongPathSave() {
+        for (const wchar_t* name : {L"ヌビラカSA.QXD", L"ヌビラカSA.BAK"})
+            DeleteFileW((L"\\\\?\\" + folder_ + L"\\" + name).c_str());
+        std::wstring folder = folder_;
+        while (folder.size() > base_.size()) {
+            RemoveDirectoryW((L"\\\\?\\" + folder).c_str());
+            folder.resize(folder.find_last_of(L'\\'));
+        }
+    }
+    LongPathSave(const LongPathSave&) = delete;
+    LongPathSave& operator=(const LongPathSave&) = delete;
+
+    const std::wstring& Path() const { return path_; }
+
+private:
+    std::wstring base_;
+    std::wstring folder_;
+    std::wstring path_;
+};
+
+class LongPathTest : public ::testing::TestWithParam<std::size_t> {};
+
+// Wine's own file dialog cannot take such a path; named at start-up it opens.
+TEST_P(LongPathTest, ASaveNamedAtStartUpOpens) {
+    const JapaneseTempFolder folder;
+    const LongPathSave save(folder.Path(), GetParam());
+    ASSERT_EQ(save.Path().size(), GetParam());
+    const fixture::SaveFixture sample = fixture::SaveFixture::Sample();
+    const std::size_t status = BlockStartIn(sample.Bytes(), engine::ParameterBlock::StatusBlock);
+
+    EditorProcess program(folder.Path().wstring(), save.Path());
+    ASSERT_TRUE(program.Started());
+    const HWND form = FormOf(program);
+    ASSERT_NE(form, nullptr);
+    const HWND gold = GetDlgItem(form, win32_window::ControlId(editor::NumberField::CSpinEdit1));
+    EXPECT_TRUE(WaitUntil([&] {
+        return TextOf(gold) == WordText(sample.Bytes(), status + engine::GoldPosition);
+    })) << "gold shows "
+        << Utf8(TextOf(gold));
+    EXPECT_EQ(Utf8(TextOf(form)), std::string(editor::FormLayout.Caption) + " - ヌビラカSA.QXD");
+    const HWND box = DialogTitled(program.Id(), Wide(engine::messages::Title));
+    ASSERT_EQ(box, nullptr) << "a message: "
+                            << Utf8(StaticTexts(box).empty() ? L"" : StaticTexts(box).front());
+
+    // The next 選択 shows its dialog with that file, and the program goes on.
+    Press(GetDlgItem(form, win32_window::ControlId("Button1")));
+    const HWND dialog =
+        WaitForWindow([&] { return DialogTitled(program.Id(), Wide(editor::OpenDialog1.Title)); });
+    ASSERT_NE(dialog, nullptr) << "the open dialog did not appear";
+    Press(GetDlgItem(dialog, IDCANCEL));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return DialogTitled(program.Id(), Wide(editor::OpenDialog1.Title)) == nullptr; }));
+    Press(GetDlgItem(form, win32_window::ControlId("Button4")));
+    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongPathTest, ::testing::Values(300, 1000),
+                         [](const ::testing::TestParamInfo<std::size_t>& row) {
+                             return std::to_string(row.param) + "Characters";
+                         });
+
 }  // namespace
