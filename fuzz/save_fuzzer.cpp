@@ -38,13 +38,19 @@ struct Scratch {
             return engine::MessageAnswer::Ok;
         });
         if (!form.Commands().Construct(std::nullopt)) std::abort();
-        const std::filesystem::path folder =
+        folder =
             std::filesystem::temp_directory_path() / ("nubiraka-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         save = (folder / "ヌビラカSA.QXD").string();
         backup = (folder / "ヌビラカSA.BAK").string();
         history = folder / "ヌビラカ Editor バックアップ";
     }
+    // The history holds up to 30 copies of the inputs: nothing stays behind a run.
+    ~Scratch() {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+    std::filesystem::path folder;
     std::string save, backup;
     std::filesystem::path history;
     std::string lastMessage;
