@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/save_engine.h"
+#include "fixture/save_format.h"
 
 namespace fuzz_input {
 
@@ -22,7 +23,7 @@ inline engine::EditRequest RequestFrom(const std::uint8_t* header) {
     request.LevelTicked = header[0] & 0x08;
     request.ExperienceTicked = header[0] & 0x10;
     request.TotalNpTicked = header[0] & 0x20;
-    request.General = header[1] % (engine::GeneralCount + 1);
+    request.General = header[1] % (fixture::format::Generals + 1);
     request.Gold = word(2);
     request.Hp = word(4);
     request.Cards = word(6);

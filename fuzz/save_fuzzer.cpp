@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
 #include "fixture/save_fixture.h"
+#include "fixture/save_format.h"
 #include "fixture/scripted_form.h"
 #include "fuzz/fuzz_input.h"
 
@@ -83,9 +85,29 @@ History HistoryOf(const std::filesystem::path& history) {
     return found;
 }
 
+namespace format = fixture::format;
+
 std::vector<std::uint8_t> BlockBytes(engine::ParameterBlock block) {
     const std::uint8_t* buffer = engine::State.Buffer(block);
-    return {buffer, buffer + engine::BlockLength(block)};
+    return {buffer, buffer + format::Of(block).Length};
+}
+
+// Where each block starts by the format alone: its marker's first place in
+// the imaged bytes plus its displacement. Nothing when a marker is missing or
+// a block does not lie wholly in what is imaged.
+std::optional<std::vector<std::size_t>> ModelBlockStarts(const std::vector<std::uint8_t>& file) {
+    const std::vector<std::uint8_t> imaged(
+        file.begin(), file.begin() + static_cast<long>(std::min(file.size(), format::ImageBytes)));
+    std::vector<std::size_t> starts;
+    bool located = true;
+    for (auto block : engine::AllBlocks) {
+        const std::optional<std::size_t> marker = fixture::MarkerPositionIn(imaged, block);
+        const std::size_t start = marker.value_or(0) + format::Of(block).Displacement;
+        located = located && marker && start + format::Of(block).Length <= imaged.size();
+        starts.push_back(start);
+    }
+    if (!located) return std::nullopt;
+    return starts;
 }
 
 // The faults an input's spare request bits ask for during Execute's write.
@@ -141,6 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Breach("an existing file did not open");
     const bool located = engine::State.Located;
     const History history = HistoryOf(scratch.history);
+    const std::optional<std::vector<std::size_t>> starts = ModelBlockStarts(original);
+    if (located != starts.has_value()) {
+        Breach(located ? "located where the format finds no blocks"
+                       : "the format's blocks not located");
+    }
     if (located) {
         if (fixture::ReadFileBytes(scratch.backup) != original) Breach("backup differs");
         if (history.newest != original) Breach("the newest copy in the history differs");
@@ -157,29 +184,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::vector<std::uint8_t>> blocks;  // each block as the edits make it
     if (located) {
         for (auto block : engine::AllBlocks) {
-            const auto offset = static_cast<long>(engine::State.BlockOffset[engine::Index(block)]);
-            const auto length = static_cast<long>(engine::BlockLength(block));
-            if (offset + length > static_cast<long>(original.size())) {
-                Breach("located block outside the file");
+            const std::size_t offset = (*starts)[engine::Index(block)];
+            if (static_cast<std::size_t>(engine::State.BlockOffset[engine::Index(block)]) !=
+                offset) {
+                Breach("a block located elsewhere than the format says");
             }
-            blocks.emplace_back(original.begin() + offset, original.begin() + offset + length);
+            const auto begin = original.begin() + static_cast<long>(offset);
+            blocks.emplace_back(begin, begin + static_cast<long>(format::Of(block).Length));
             if (BlockBytes(block) != blocks.back()) Breach("a block was not read as it stands");
         }
+        // Low byte first.
         auto put = [&blocks](engine::ParameterBlock block, std::size_t at, engine::Word16 value) {
-            engine::WriteWord16(blocks[engine::Index(block)].data() + at, value);
+            std::vector<std::uint8_t>& bytes = blocks[engine::Index(block)];
+            bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
+            bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
         };
         using engine::ParameterBlock;
-        if (request.GoldTicked) put(ParameterBlock::StatusBlock, 0, request.Gold);
+        if (request.GoldTicked) put(ParameterBlock::StatusBlock, format::GoldAt, request.Gold);
         if (request.HpTicked) {
-            put(ParameterBlock::StatusBlock, 64, request.Hp);
-            put(ParameterBlock::StatusBlock, 66, request.Hp);
+            put(ParameterBlock::StatusBlock, format::HpFirstAt, request.Hp);
+            put(ParameterBlock::StatusBlock, format::HpSecondAt, request.Hp);
         }
-        for (std::size_t card = 0; request.CardsTicked && card < 360; ++card) {
-            put(ParameterBlock::CardTable, 2 * card, request.Cards);
+        for (std::size_t card = 0; request.CardsTicked && card < format::Cards; ++card) {
+            put(ParameterBlock::CardTable, format::CardAt(card), request.Cards);
         }
-        for (int n = 1; n <= 21; ++n) {
+        for (int n = 1; n <= format::Generals; ++n) {
             if (request.General != 0 && request.General != n) continue;
-            const auto entry = 2 * static_cast<std::size_t>(n - 1);
+            const auto entry = format::GeneralAt(n);
             if (request.LevelTicked) put(ParameterBlock::LevelTable, entry, request.Level);
             if (request.ExperienceTicked) {
                 put(ParameterBlock::ExperienceTable, entry, request.Experience);
@@ -190,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (auto block : engine::AllBlocks) {
             const std::vector<std::uint8_t>& bytes = blocks[engine::Index(block)];
             std::copy(bytes.begin(), bytes.end(),
-                      expected.begin() + engine::State.BlockOffset[engine::Index(block)]);
+                      expected.begin() + static_cast<long>((*starts)[engine::Index(block)]));
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include "engine/save_file.h"
 #include "fixture/save_fixture.h"
+#include "fixture/save_format.h"
 #include "tests/fault_test.h"
 
 namespace {
@@ -29,9 +30,9 @@ TEST_F(FaultTest, AReadOnlyFolderGetsNoBackupAndSaysSoButTheEditStillLands) {
         ASSERT_TRUE(engine::WriteParameterBlocks());
         const std::vector<std::uint8_t> bytes = fixture::ReadFileBytes(save);
         EXPECT_EQ(bytes.size(), SaveFixture::StandardSize);
-        const std::size_t gold = SaveFixture::BlockStart(engine::ParameterBlock::StatusBlock,
-                                                         SaveFixture::StandardMarkerAt[0]);
-        EXPECT_EQ(engine::ReadWord16(bytes.data() + gold), 65535);
+        const std::size_t status = SaveFixture::BlockStart(engine::ParameterBlock::StatusBlock,
+                                                           SaveFixture::StandardMarkerAt[0]);
+        EXPECT_EQ(fixture::WordAt(bytes, status + fixture::format::GoldAt), 65535);
     });
 }
 

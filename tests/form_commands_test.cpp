@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 
 #include "editor/form_commands.h"
 #include "editor/form_layout.h"
@@ -11,6 +12,7 @@
 #include "engine/save_file.h"
 #include "fixture/counting_allocator.h"
 #include "fixture/save_fixture.h"
+#include "fixture/save_format.h"
 #include "fixture/scripted_form.h"
 #include "tests/confirmation_texts.h"
 #include "tests/engine_test_support.h"
@@ -22,6 +24,7 @@ using editor::TickBox;
 using engine::MessageIcon;
 using engine::ParameterBlock;
 using fixture::SaveFixture;
+namespace format = fixture::format;
 using testing_support::MessageRecorder;
 using testing_support::TempDir;
 
@@ -138,20 +141,20 @@ TEST_F(FormCommandsTest, RecommendThenExecuteWritesTheTickedValuesTwiceInARow) {
          {engine::messages::EditDone, MessageIcon::Information}});
     EXPECT_EQ(recorder.Messages()[0].Buttons, engine::MessageButtons::OkCancel);
 
-    std::vector<std::uint8_t> expected = SaveFixture::Standard().Bytes();
+    SaveFixture expected = SaveFixture::Standard();
     auto put = [&expected](ParameterBlock block, std::size_t at, engine::Word16 value) {
-        engine::WriteWord16(expected.data() + StandardStart(block) + at, value);
+        expected.PutWord(StandardStart(block) + at, value);
     };
-    put(ParameterBlock::StatusBlock, engine::GoldPosition, 65535);
-    put(ParameterBlock::StatusBlock, engine::HpFirstPosition, 999);
-    put(ParameterBlock::StatusBlock, engine::HpSecondPosition, 999);
-    for (std::size_t card = 0; card < engine::CardCount; ++card) {
-        put(ParameterBlock::CardTable, 2 * card, 50);
+    put(ParameterBlock::StatusBlock, format::GoldAt, 65535);
+    put(ParameterBlock::StatusBlock, format::HpFirstAt, 999);
+    put(ParameterBlock::StatusBlock, format::HpSecondAt, 999);
+    for (std::size_t card = 0; card < format::Cards; ++card) {
+        put(ParameterBlock::CardTable, format::CardAt(card), 50);
     }
-    for (std::size_t k = 0; k < engine::GeneralCount; ++k) {
-        put(ParameterBlock::ExperienceTable, 2 * k, 65535);
+    for (int n = 1; n <= format::Generals; ++n) {
+        put(ParameterBlock::ExperienceTable, format::GeneralAt(n), 65535);
     }
-    EXPECT_EQ(fixture::ReadFileBytes(save), expected);
+    EXPECT_EQ(fixture::ReadFileBytes(save), expected.Bytes());
     EXPECT_EQ(Fields(), (std::vector<std::string>{"65535", "999", "50", "0", "0", "65535", "0"}));
 
     // A second Execute right after the first: the file is what this editor left there.
@@ -166,8 +169,8 @@ TEST_F(FormCommandsTest, RecommendThenExecuteWritesTheTickedValuesTwiceInARow) {
                      "経験値（武将21人すべて）：65535 → 65535",
                      MessageIcon::Question},
                     {engine::messages::EditDone, MessageIcon::Information}});
-    put(ParameterBlock::StatusBlock, engine::GoldPosition, 77);
-    EXPECT_EQ(fixture::ReadFileBytes(save), expected);
+    put(ParameterBlock::StatusBlock, format::GoldAt, 77);
+    EXPECT_EQ(fixture::ReadFileBytes(save), expected.Bytes());
 }
 
 TEST_F(FormCommandsTest, FieldsAreClampedBeforeACommandReadsThem) {
@@ -183,9 +186,75 @@ TEST_F(FormCommandsTest, FieldsAreClampedBeforeACommandReadsThem) {
         EXPECT_EQ(Fields()[0], "65535");
         EXPECT_EQ(Fields()[3], "21");
         const std::vector<std::uint8_t> after = fixture::ReadFileBytes(save);
-        EXPECT_EQ(engine::ReadWord16(after.data() + StandardStart(ParameterBlock::StatusBlock)),
-                  65535);
+        EXPECT_EQ(
+            fixture::WordAt(after, StandardStart(ParameterBlock::StatusBlock) + format::GoldAt),
+            65535);
     }
+}
+
+struct TickCase {
+    const char* name;
+    bool level, experience, totalNp;
+    engine::GeneralNumber general;
+};
+
+// Each row shows as its name.
+void PrintTo(const TickCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ExecutePerGeneralTest : public FormCommandsTest,
+                              public ::testing::WithParamInterface<TickCase> {};
+
+// Level, experience and total NP each typed with a value of its own, so that
+// a tick or a field taken for another shows in the file.
+TEST_P(ExecutePerGeneralTest, WritesEachTickedTableForTheChosenGenerals) {
+    const TickCase& c = GetParam();
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    const std::pair<TickBox, bool> ticks[] = {
+        {TickBox::CheckBox1, false},        {TickBox::CheckBox2, false},
+        {TickBox::CheckBox3, false},        {TickBox::CheckBox4, c.level},
+        {TickBox::CheckBox5, c.experience}, {TickBox::CheckBox6, c.totalNp}};
+    for (const auto& [box, ticked] : ticks)
+        form.SetTick(box, ticked);
+    form.Type(NumberField::CSpinEdit4, std::to_string(c.general));
+    form.Type(NumberField::CSpinEdit5, "11");
+    form.Type(NumberField::CSpinEdit6, "2222");
+    form.Type(NumberField::CSpinEdit7, "333");
+    form.Commands().Button3Click();
+
+    SaveFixture expected = SaveFixture::Standard();
+    for (int n = 1; n <= format::Generals; ++n) {
+        if (c.general != engine::AllGenerals && n != c.general) continue;
+        const std::size_t entry = format::GeneralAt(n);
+        if (c.level) expected.PutWord(StandardStart(ParameterBlock::LevelTable) + entry, 11);
+        if (c.experience) {
+            expected.PutWord(StandardStart(ParameterBlock::ExperienceTable) + entry, 2222);
+        }
+        if (c.totalNp) expected.PutWord(StandardStart(ParameterBlock::NpTable) + entry, 333);
+    }
+    EXPECT_EQ(fixture::ReadFileBytes(save), expected.Bytes());
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"1234", "345", "0", std::to_string(c.general),
+                                                  "11", "2222", "333"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, ExecutePerGeneralTest,
+    ::testing::Values(TickCase{"LevelForOneGeneral", true, false, false, 9},
+                      TickCase{"LevelForAll", true, false, false, engine::AllGenerals},
+                      TickCase{"TotalNpForOneGeneral", false, false, true, 9},
+                      TickCase{"TotalNpForAll", false, false, true, engine::AllGenerals},
+                      TickCase{"LevelAndTotalNpForTheFirstGeneral", true, false, true, 1},
+                      TickCase{"AllThreeForTheLastGeneral", true, true, true, 21},
+                      TickCase{"AllThreeForAll", true, true, true, engine::AllGenerals}),
+    [](const ::testing::TestParamInfo<TickCase>& row) { return std::string(row.param.name); });
+
+TEST_F(FormCommandsTest, ASelectorTypedPast21IsReadAs21BySelect) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Type(NumberField::CSpinEdit4, "30");  // still in the field, never left
+    form.Select(save);
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"1234", "345", "0", "21", "21", "2107", "1021"}));
 }
 
 // What the confirmation lists: every ticked value, what the file holds now
@@ -194,11 +263,11 @@ TEST_F(FormCommandsTest, TheConfirmationListsEveryValueThatWillBeWritten) {
     // The standard file, but with both HP words alike, every card 7 and every
     // general's total NP 40.
     SaveFixture alike = SaveFixture::Standard();
-    alike.PutWord(StandardStart(ParameterBlock::StatusBlock) + engine::HpFirstPosition, 345);
-    for (std::size_t card = 0; card < engine::CardCount; ++card)
-        alike.PutWord(StandardStart(ParameterBlock::CardTable) + 2 * card, 7);
-    for (std::size_t k = 0; k < engine::GeneralCount; ++k)
-        alike.PutWord(StandardStart(ParameterBlock::NpTable) + 2 * k, 40);
+    alike.PutWord(StandardStart(ParameterBlock::StatusBlock) + format::HpFirstAt, 345);
+    for (std::size_t card = 0; card < format::Cards; ++card)
+        alike.PutWord(StandardStart(ParameterBlock::CardTable) + format::CardAt(card), 7);
+    for (int n = 1; n <= format::Generals; ++n)
+        alike.PutWord(StandardStart(ParameterBlock::NpTable) + format::GeneralAt(n), 40);
 
     struct Case {
         const char* what;
@@ -282,7 +351,8 @@ TEST_F(FormCommandsTest, CancellingTheConfirmationWritesNothing) {
     ExpectMessages(
         {{testing_support::StandardAfterRecommend(engine::AllGenerals), MessageIcon::Question}});
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
-    EXPECT_EQ(engine::ReadWord16(engine::State.Buffer(ParameterBlock::StatusBlock)),
+    const std::uint8_t* status = engine::State.Buffer(ParameterBlock::StatusBlock);
+    EXPECT_EQ(fixture::WordAt({status, status + format::HpSecondAt + 2}, format::GoldAt),
               fixture::KnownGold);
 }
 

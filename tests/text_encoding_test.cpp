@@ -2,6 +2,7 @@
 // the registry goes through.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ struct RoundTripCase {
     std::string utf8;
     std::u16string utf16;
 };
+
+// Each row shows as its name.
+void PrintTo(const RoundTripCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RoundTripTest : public testing::TestWithParam<RoundTripCase> {};
 
@@ -67,6 +73,11 @@ struct DecodeCase {
     char32_t code;
     std::size_t length;  // the bytes it moves past
 };
+
+// Each row shows as its name.
+void PrintTo(const DecodeCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class NextCodePointTest : public testing::TestWithParam<DecodeCase> {};
 

@@ -23,6 +23,7 @@
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
 #include "fixture/save_fixture.h"
+#include "fixture/save_format.h"
 #include "win32_window/control_ids.h"
 #include "win32_window/wide_text.h"
 
@@ -209,36 +210,38 @@ std::string Utf8Path(const std::filesystem::path& path) {
 
 // Where a block starts in a file, by the plain marker rule.
 std::size_t BlockStartIn(const std::vector<std::uint8_t>& bytes, engine::ParameterBlock block) {
-    const std::int32_t marker = engine::PlainMarkerPosition(
-        bytes.data(), static_cast<std::int32_t>(bytes.size()), engine::WordsOf(block));
-    EXPECT_NE(marker, engine::NotFound);
-    return fixture::SaveFixture::BlockStart(block, static_cast<std::size_t>(marker));
+    const std::optional<std::size_t> marker = fixture::MarkerPositionIn(bytes, block);
+    EXPECT_TRUE(marker.has_value());
+    return fixture::SaveFixture::BlockStart(block, marker.value_or(0));
 }
 
 // The file as 推奨 and 実行 with the start-up ticks and the selector at 0 leave it:
 // gold, both HP words, every card and every general's experience; nothing else.
 std::vector<std::uint8_t> AfterRecommendedEdit(std::vector<std::uint8_t> bytes) {
     using engine::ParameterBlock;
+    namespace format = fixture::format;
+    fixture::SaveFixture file(0);
+    file.Bytes() = std::move(bytes);
     auto put = [&](std::size_t at, int value) {
-        engine::WriteWord16(bytes.data() + at, static_cast<engine::Word16>(value));
+        file.PutWord(at, static_cast<engine::Word16>(value));
     };
-    const std::size_t status = BlockStartIn(bytes, ParameterBlock::StatusBlock);
-    put(status + engine::GoldPosition, editor::RecommendedGold);
-    put(status + engine::HpFirstPosition, editor::RecommendedHp);
-    put(status + engine::HpSecondPosition, editor::RecommendedHp);
-    const std::size_t cards = BlockStartIn(bytes, ParameterBlock::CardTable);
-    for (std::size_t card = 0; card < engine::CardCount; ++card) {
-        put(cards + 2 * card, editor::RecommendedCards);
+    const std::size_t status = BlockStartIn(file.Bytes(), ParameterBlock::StatusBlock);
+    put(status + format::GoldAt, editor::RecommendedGold);
+    put(status + format::HpFirstAt, editor::RecommendedHp);
+    put(status + format::HpSecondAt, editor::RecommendedHp);
+    const std::size_t cards = BlockStartIn(file.Bytes(), ParameterBlock::CardTable);
+    for (std::size_t card = 0; card < format::Cards; ++card) {
+        put(cards + format::CardAt(card), editor::RecommendedCards);
     }
-    const std::size_t experience = BlockStartIn(bytes, ParameterBlock::ExperienceTable);
-    for (engine::GeneralNumber k = 0; k < engine::GeneralCount; ++k) {
-        put(experience + 2 * static_cast<std::size_t>(k), editor::RecommendedExperience);
+    const std::size_t experience = BlockStartIn(file.Bytes(), ParameterBlock::ExperienceTable);
+    for (int n = 1; n <= format::Generals; ++n) {
+        put(experience + format::GeneralAt(n), editor::RecommendedExperience);
     }
-    return bytes;
+    return file.Bytes();
 }
 
 std::wstring WordText(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    return std::to_wstring(engine::ReadWord16(bytes.data() + at));
+    return std::to_wstring(fixture::WordAt(bytes, at));
 }
 
 std::size_t DifferingBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
@@ -300,10 +303,10 @@ TEST(Win32EndToEnd, SelectRecommendExecuteAndCloseChangeExactlyTheEditedBytes) {
     Press(GetDlgItem(dialog, IDOK));
 
     EXPECT_TRUE(WaitUntil([&] {
-        return TextOf(gold) == WordText(original, status + engine::GoldPosition);
+        return TextOf(gold) == WordText(original, status + fixture::format::GoldAt);
     })) << "gold shows "
         << Utf8(TextOf(gold));
-    EXPECT_EQ(TextOf(hp), WordText(original, status + engine::HpSecondPosition));
+    EXPECT_EQ(TextOf(hp), WordText(original, status + fixture::format::HpSecondAt));
     EXPECT_EQ(Utf8(TextOf(form)), std::string(editor::FormLayout.Caption) + " - ヌビラカSA.QXD");
     EXPECT_EQ(fixture::ReadFileBytes(Utf8Path(backup)), original);
 
@@ -348,7 +351,7 @@ TEST(Win32EndToEnd, SelectRecommendExecuteAndCloseChangeExactlyTheEditedBytes) {
     const std::vector<std::uint8_t> expected = AfterRecommendedEdit(original);
     EXPECT_EQ(Differences(written, expected), "");
     // The sample holds none of the recommended values: the edits change every card at least.
-    EXPECT_GE(DifferingBytes(original, expected), engine::CardCount);
+    EXPECT_GE(DifferingBytes(original, expected), fixture::format::Cards);
 }
 
 // The form of the program, whatever its caption says.

@@ -13,6 +13,7 @@
 #include "editor/form_layout.h"
 #include "engine/messages.h"
 #include "fixture/counting_allocator.h"
+#include "fixture/save_format.h"
 #include "tests/confirmation_texts.h"
 #include "tests/win32_window_test.h"
 #include "win32_window/control_ids.h"
@@ -121,12 +122,28 @@ INSTANTIATE_TEST_SUITE_P(Generals, ExecuteTest, ::testing::Values(0, 9),
                                                    : "General" + std::to_string(row.param);
                          });
 
-TEST_F(Win32WindowTest, TwoExecutesInARowBothWrite) {
-    const std::string path = WriteFile("ヌビラカSA.QXD", SaveFixture::Standard());
-    Select(path);
-    for (int number = 2; number <= editor::TickBoxCount; ++number) {
-        SetTicked(number, false);
+// The standard file selected, with only the gold ticked.
+class GoldOnlyTest : public Win32WindowTest {
+protected:
+    void SetUp() override {
+        Win32WindowTest::SetUp();
+        path = WriteFile("ヌビラカSA.QXD", SaveFixture::Standard());
+        Select(path);
+        for (int number = 2; number <= editor::TickBoxCount; ++number) {
+            SetTicked(number, false);
+        }
     }
+    // The standard file with this gold.
+    static std::vector<std::uint8_t> StandardWithGold(engine::Word16 gold) {
+        SaveFixture expected = SaveFixture::Standard();
+        expected.PutWord(StandardStart(ParameterBlock::StatusBlock) + fixture::format::GoldAt,
+                         gold);
+        return expected.Bytes();
+    }
+    std::string path;
+};
+
+TEST_F(GoldOnlyTest, TwoExecutesInARowBothWrite) {
     Type(1, "1000");
     Click(ControlId("Button3"));
     Type(1, "2000");
@@ -135,24 +152,15 @@ TEST_F(Win32WindowTest, TwoExecutesInARowBothWrite) {
                     {engine::messages::EditDone, MessageIcon::Information},
                     {testing_support::GoldOnly(1000, 2000), MessageIcon::Question},
                     {engine::messages::EditDone, MessageIcon::Information}});
-    SaveFixture expected = SaveFixture::Standard();
-    expected.PutWord(StandardStart(ParameterBlock::StatusBlock) + engine::GoldPosition, 2000);
-    EXPECT_EQ(Bytes(path), expected.Bytes());
+    EXPECT_EQ(Bytes(path), StandardWithGold(2000));
 }
 
-TEST_F(Win32WindowTest, AFieldStillBeingEditedIsClampedBeforeExecuteReadsIt) {
-    const std::string path = WriteFile("ヌビラカSA.QXD", SaveFixture::Standard());
-    Select(path);
-    for (int number = 2; number <= editor::TickBoxCount; ++number) {
-        SetTicked(number, false);
-    }
+TEST_F(GoldOnlyTest, AFieldStillBeingEditedIsClampedBeforeExecuteReadsIt) {
     Type(1, "70000");
     EXPECT_EQ(GetFocus(), Edit(1));
     Click(ControlId("Button3"));
     EXPECT_EQ(FieldText(1), "65535");
-    SaveFixture expected = SaveFixture::Standard();
-    expected.PutWord(StandardStart(ParameterBlock::StatusBlock) + engine::GoldPosition, 65535);
-    EXPECT_EQ(Bytes(path), expected.Bytes());
+    EXPECT_EQ(Bytes(path), StandardWithGold(65535));
 }
 
 TEST_F(Win32WindowTest, CancellingTheConfirmationChangesNothing) {

@@ -4,12 +4,14 @@
 
 #include <string_view>
 
+#include "fixture/save_format.h"
 #include "win32_window/wide_text.h"
 
 namespace win32_window_tests {
 
 using engine::ParameterBlock;
 using fixture::SaveFixture;
+namespace format = fixture::format;
 
 void Win32WindowTest::SetUp() {
     engine::FreeWorkAreas();
@@ -61,17 +63,16 @@ std::size_t StandardStart(ParameterBlock block) {
 SaveFixture RecommendedStandard(engine::GeneralNumber general) {
     SaveFixture expected = SaveFixture::Standard();
     const std::size_t status = StandardStart(ParameterBlock::StatusBlock);
-    expected.PutWord(status + engine::GoldPosition, 65535)
-        .PutWord(status + engine::HpFirstPosition, 999)
-        .PutWord(status + engine::HpSecondPosition, 999);
-    for (std::size_t card = 0; card < engine::CardCount; ++card) {
-        expected.PutWord(StandardStart(ParameterBlock::CardTable) + 2 * card, 50);
+    expected.PutWord(status + format::GoldAt, 65535)
+        .PutWord(status + format::HpFirstAt, 999)
+        .PutWord(status + format::HpSecondAt, 999);
+    for (std::size_t card = 0; card < format::Cards; ++card) {
+        expected.PutWord(StandardStart(ParameterBlock::CardTable) + format::CardAt(card), 50);
     }
-    for (engine::GeneralNumber n = 1; n <= engine::GeneralCount; ++n) {
+    for (int n = 1; n <= format::Generals; ++n) {
         if (general != engine::AllGenerals && n != general) continue;
-        expected.PutWord(
-            StandardStart(ParameterBlock::ExperienceTable) + 2 * static_cast<std::size_t>(n - 1),
-            65535);
+        expected.PutWord(StandardStart(ParameterBlock::ExperienceTable) + format::GeneralAt(n),
+                         65535);
     }
     return expected;
 }

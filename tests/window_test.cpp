@@ -22,6 +22,7 @@
 #include "engine/save_file.h"
 #include "fixture/counting_allocator.h"
 #include "fixture/save_fixture.h"
+#include "fixture/save_format.h"
 #include "qt_window/Unit1.h"
 #include "qt_window/application_setup.h"
 #include "qt_window/tcspinedit.h"
@@ -445,9 +446,9 @@ private slots:
             driver->Answer(QMessageBox::Ok);
             Click("Button3");
             QCOMPARE(driver->boxes.last().text, QStringLiteral("パラメータを改造しました。"));
-            QCOMPARE(
-                engine::ReadWord16(Bytes(path).data() + StandardStart(ParameterBlock::StatusBlock)),
-                gold);
+            QCOMPARE(fixture::WordAt(Bytes(path), StandardStart(ParameterBlock::StatusBlock) +
+                                                      fixture::format::GoldAt),
+                     gold);
         }
     }
 

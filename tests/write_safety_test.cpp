@@ -10,6 +10,7 @@
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
 #include "fixture/save_fixture.h"
+#include "fixture/save_format.h"
 #include "fixture/scripted_form.h"
 #include "tests/engine_test_support.h"
 
@@ -97,7 +98,9 @@ TEST_F(WriteSafetyTest, TheReloadKeepsTheNextExecuteWriting) {
                            engine::messages::ConfirmEdit, engine::messages::EditDone,
                            engine::messages::ConfirmEdit, engine::messages::EditDone}));
     const std::vector<std::uint8_t> after = fixture::ReadFileBytes(save);
-    EXPECT_EQ(engine::ReadWord16(after.data() + StandardStart(ParameterBlock::StatusBlock)), 4321);
+    EXPECT_EQ(fixture::WordAt(after,
+                              StandardStart(ParameterBlock::StatusBlock) + fixture::format::GoldAt),
+              4321);
 }
 
 TEST_F(WriteSafetyTest, ASaveMadeBetweenTheCheckAndTheWriteIsFoundAndReported) {
