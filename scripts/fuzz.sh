@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz target with clang and runs it on the seed corpus.
+# Builds the fuzz target with clang (the preset "fuzz", in build-fuzz/) and
+# runs it on the seed corpus.
 # Usage: scripts/fuzz.sh SECONDS [JOBS]; fails on any finding.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -7,10 +8,9 @@ seconds="${1:-60}"
 jobs="${2:-1}"
 "$root/scripts/ensure-packages.sh"
 build="$root/build-fuzz"
-cmake -S "$root" -B "$build" -DEDITOR_WARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DEDITOR_BUILD_FUZZER=ON -DEDITOR_BUILD_QT_WINDOW=OFF -DEDITOR_BUILD_TESTS=OFF \
-    -DEDITOR_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target save_fuzzer make_seed_corpus
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --parallel "$(nproc)" --target save_fuzzer make_seed_corpus
 "$build/fuzz/make_seed_corpus" "$build/seeds"
 mkdir -p "$build/corpus" "$build/findings"
 cd "$build"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Release editor in build-package/ and makes its Debian package,
-# dist/nubiraka-editor_VERSION_amd64.deb; prints the package's path.
+# Builds the Release editor in build-package/ (the preset "release-linux") and
+# makes its Debian package, dist/nubiraka-editor_VERSION_amd64.deb; prints the
+# package's path.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/ensure-packages.sh"
 build="$root/build-package"
-cmake -S "$root" -B "$build" -DEDITOR_WARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=Release -DEDITOR_BUILD_TESTS=OFF \
-    -DEDITOR_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+cd "$root"
+cmake --preset release-linux >/dev/null
+cmake --build --preset release-linux --parallel "$(nproc)"
 rm -f "$build"/nubiraka-editor_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 mkdir -p "$root/dist"

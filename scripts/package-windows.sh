@@ -10,11 +10,9 @@ build="$root/build-windows-release"
 stage="$build/package"
 
 "$root/scripts/ensure-packages.sh"
-cmake -S "$root" -B "$build" -DEDITOR_WARNINGS_AS_ERRORS=ON -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DEDITOR_BUILD_TESTS=OFF -DEDITOR_BUILD_BENCHMARKS=OFF \
-    "-DCMAKE_EXE_LINKER_FLAGS_MINSIZEREL=-s -Wl,--no-insert-timestamp" >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target nubiraka-editor
+# The preset "release-windows": MinSizeRel, linked stripped and without a time stamp.
+(cd "$root" && cmake --preset release-windows >/dev/null &&
+    cmake --build --preset release-windows --parallel "$(nproc)")
 
 # The one version number, from the project.
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
