@@ -154,12 +154,18 @@ bool OverwriteRunsInFile(SaveFile& file, const std::vector<RunBytes>& runs) {
     return complete;
 }
 
-// Reads the whole open file into `readInto`; true when it holds exactly `bytes`.
-bool FileHolds(SaveFile& file, const std::vector<std::uint8_t>& bytes,
-               std::vector<std::uint8_t>& readInto) {
-    if (file.Length() != static_cast<std::int64_t>(bytes.size())) return false;
-    readInto.resize(bytes.size());
-    return file.ReadAt(0, readInto.data(), readInto.size()) == readInto.size() && readInto == bytes;
+// Overwrites `into` with the whole open file; false when it is not
+// `length` bytes long or cannot be read whole.
+bool ReadWholeFileInto(SaveFile& file, std::size_t length, std::vector<std::uint8_t>& into) {
+    if (file.Length() != static_cast<std::int64_t>(length)) return false;
+    into.resize(length);
+    return file.ReadAt(0, into.data(), into.size()) == into.size();
+}
+
+// Overwrites `readInto` with the whole open file; true when that is exactly `bytes`.
+bool ReadIntoAndCompare(SaveFile& file, const std::vector<std::uint8_t>& bytes,
+                        std::vector<std::uint8_t>& readInto) {
+    return ReadWholeFileInto(file, bytes.size(), readInto) && readInto == bytes;
 }
 
 // The open file is the very one ReadSaveImage read, not another put at its name.
@@ -171,11 +177,8 @@ bool IsSelectedFile(SaveFile& file) {
 // True when every byte outside the runs is as `bytes` has it, and the length too.
 bool FileHoldsOutsideRuns(SaveFile& file, const std::vector<std::uint8_t>& bytes,
                           const std::vector<WriteRun>& runs) {
-    std::vector<std::uint8_t> found(bytes.size());
-    if (file.Length() != static_cast<std::int64_t>(bytes.size()) ||
-        file.ReadAt(0, found.data(), found.size()) != found.size()) {
-        return false;
-    }
+    std::vector<std::uint8_t> found;
+    if (!ReadWholeFileInto(file, bytes.size(), found)) return false;
     std::int64_t from = 0;
     for (const WriteRun& run : runs) {
         if (!std::equal(found.begin() + from, found.begin() + run.Begin, bytes.begin() + from)) {
@@ -211,8 +214,9 @@ void ReportFailedWrite() {
     ShowMessage(messages::WriteFailed, MessageIcon::Error);
 }
 
-// The file as this editor now knows it: the reference for the next Execute.
-void TakeAsReference(std::vector<std::uint8_t>&& bytes) {
+// Overwrites FileBytes, and the image with its first bytes, with the file as
+// this editor now knows it: the reference for the next Execute.
+void OverwriteReferenceWith(std::vector<std::uint8_t>&& bytes) {
     State.FileBytes = std::move(bytes);
     std::copy_n(State.FileBytes.begin(),
                 std::min(State.FileBytes.size(), static_cast<std::size_t>(State.ImageSize)),
@@ -243,7 +247,7 @@ bool WriteParameterBlocks() {
     // Only into the very file Select read, and only while it holds every byte
     // it held then: never older blocks over newer progress, nor into another file.
     std::vector<std::uint8_t> readBack;
-    if (!IsSelectedFile(file) || !FileHolds(file, State.FileBytes, readBack)) {
+    if (!IsSelectedFile(file) || !ReadIntoAndCompare(file, State.FileBytes, readBack)) {
         file.Close();
         RefuseChangedFile();
         return false;
@@ -264,7 +268,7 @@ bool WriteParameterBlocks() {
     }
     // Read back into a buffer of its own: anything but the blocks changed means
     // another writer came in between, and nothing more is written.
-    const bool asWritten = FileHolds(file, expected, readBack);
+    const bool asWritten = ReadIntoAndCompare(file, expected, readBack);
     if (!file.Close()) {
         RestoreRunsInReopenedFile(runs, undo);
         ReportFailedWrite();
@@ -274,7 +278,7 @@ bool WriteParameterBlocks() {
         RefuseChangedFile();
         return false;
     }
-    TakeAsReference(std::move(readBack));
+    OverwriteReferenceWith(std::move(readBack));
     return true;
 }
 

@@ -1,9 +1,10 @@
 // Access to a save file by handle. The file must already exist: it is opened
 // for reading and writing, never created or truncated, shared with other
-// readers and writers, and bytes pass unchanged. Each operation opens the
-// file, does its work and closes it; no handle outlives the operation.
-// Each platform has its own source file; what both share is in
-// save_file_common.cpp.
+// readers, writers and renamers (Execute's write keeps writers out where it
+// can), and bytes pass unchanged. Each operation opens the file, does its
+// work and closes it; no handle outlives the operation. Beside it, the one
+// way to write a new file in place of another. Each platform has its own
+// source file; what both share is in save_file_common.cpp.
 #pragma once
 
 #include <cstddef>
