@@ -40,7 +40,9 @@ protected:
     std::vector<std::string> Texts() const { return recorder.FirstLines(); }
     // Select, Recommend and Execute; the messages from the Execute on.
     void SelectRecommendExecute(const std::string& path) {
+        recorder.Clear();
         form.Select(path);
+        EXPECT_EQ(Texts(), std::vector<std::string>{}) << "Select said something";
         form.Commands().Button2Click();
         recorder.Clear();
         form.Commands().Button3Click();
