@@ -370,23 +370,28 @@ std::wstring BoxTextOf(const EditorProcess& program, HWND* box) {
     return texts.empty() ? std::wstring() : texts.front();
 }
 
-TEST(Win32EndToEnd, ASaveNamedOnTheCommandLineIsSelectedAtStartUp) {
-    const JapaneseTempFolder folder;
-    const std::filesystem::path save = folder.File("ヌビラカSA.QXD");
-    const fixture::SaveFixture sample = fixture::SaveFixture::Sample();
-    sample.WriteTo(Utf8Path(save));
+// The form shows the sample's gold once it has selected it, and its name.
+void ExpectShowing(HWND form, const fixture::SaveFixture& sample) {
     const std::size_t status = BlockStartIn(sample.Bytes(), engine::ParameterBlock::StatusBlock);
-
-    EditorProcess program(folder.Path().wstring(), save.wstring());
-    ASSERT_TRUE(program.Started());
-    const HWND form = FormOf(program);
-    ASSERT_NE(form, nullptr);
     const HWND gold = GetDlgItem(form, win32_window::ControlId(editor::NumberField::CSpinEdit1));
     EXPECT_TRUE(WaitUntil([&] {
         return TextOf(gold) == WordText(sample.Bytes(), status + engine::GoldPosition);
     })) << "gold shows "
         << Utf8(TextOf(gold));
     EXPECT_EQ(Utf8(TextOf(form)), std::string(editor::FormLayout.Caption) + " - ヌビラカSA.QXD");
+}
+
+TEST(Win32EndToEnd, ASaveNamedOnTheCommandLineIsSelectedAtStartUp) {
+    const JapaneseTempFolder folder;
+    const std::filesystem::path save = folder.File("ヌビラカSA.QXD");
+    const fixture::SaveFixture sample = fixture::SaveFixture::Sample();
+    sample.WriteTo(Utf8Path(save));
+
+    EditorProcess program(folder.Path().wstring(), save.wstring());
+    ASSERT_TRUE(program.Started());
+    const HWND form = FormOf(program);
+    ASSERT_NE(form, nullptr);
+    ExpectShowing(form, sample);
     EXPECT_EQ(fixture::ReadFileBytes(Utf8Path(folder.File("ヌビラカSA.BAK"))), sample.Bytes());
     Press(GetDlgItem(form, win32_window::ControlId("Button4")));
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
@@ -459,18 +464,12 @@ TEST_P(LongPathTest, ASaveNamedAtStartUpOpens) {
     const LongPathSave save(folder.Path(), GetParam());
     ASSERT_EQ(save.Path().size(), GetParam());
     const fixture::SaveFixture sample = fixture::SaveFixture::Sample();
-    const std::size_t status = BlockStartIn(sample.Bytes(), engine::ParameterBlock::StatusBlock);
 
     EditorProcess program(folder.Path().wstring(), save.Path());
     ASSERT_TRUE(program.Started());
     const HWND form = FormOf(program);
     ASSERT_NE(form, nullptr);
-    const HWND gold = GetDlgItem(form, win32_window::ControlId(editor::NumberField::CSpinEdit1));
-    EXPECT_TRUE(WaitUntil([&] {
-        return TextOf(gold) == WordText(sample.Bytes(), status + engine::GoldPosition);
-    })) << "gold shows "
-        << Utf8(TextOf(gold));
-    EXPECT_EQ(Utf8(TextOf(form)), std::string(editor::FormLayout.Caption) + " - ヌビラカSA.QXD");
+    ExpectShowing(form, sample);
     const HWND box = DialogTitled(program.Id(), Wide(engine::messages::Title));
     ASSERT_EQ(box, nullptr) << "a message: "
                             << Utf8(StaticTexts(box).empty() ? L"" : StaticTexts(box).front());
