@@ -168,6 +168,8 @@ if [ -x "$root/scripts/package-windows.sh" ]; then
         "OriginalFilename=nubiraka-editor.exe"; do
         grep -Fxq "$expected_value" <<<"$version_info" || fail "the version resource lacks $expected_value"
     done
+    wrestool -x --raw --type=24 "$exe" | grep -Fq "name=\"NubirakaEditor\" version=\"$upstream.0\"" ||
+        fail "the manifest does not carry the version $upstream.0"
     rm -rf "$scratch"
 fi
 
