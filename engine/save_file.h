@@ -76,9 +76,6 @@ void IgnoreFileSizeSignal();
 // result is false; a folder at the target's name is left alone.
 bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8);
 
-// The same for a whole copy of the file at fromUtf8.
-bool CopyFileReplacing(const std::string& fromUtf8, const std::string& toUtf8);
-
 // Removes from that folder the temporaries that WriteFileReplacing names and a
 // killed run left behind; nothing else, and never a folder or a link.
 void RemoveLeftoverTemporaries(const std::string& folderUtf8);

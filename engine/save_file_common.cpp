@@ -1,9 +1,8 @@
 // What both platforms' file layers share: UTF-8 paths, the temporaries' names
-// and the whole-file copy.
+// and the close that tests can make fail.
 #include <algorithm>
 #include <array>
 #include <random>
-#include <vector>
 
 #include "engine/save_file.h"
 #include "engine/save_file_names.h"
@@ -68,17 +67,6 @@ bool SaveFile::Close() {
     if (!IsOpen()) return false;
     const bool closed = CloseNative();
     return closed && !(CloseFailure() && CloseFailure()());
-}
-
-bool CopyFileReplacing(const std::string& fromUtf8, const std::string& toUtf8) {
-    SaveFile source(fromUtf8);
-    if (!source.IsOpen()) return false;
-    const std::int64_t length = source.Length();
-    if (length < 0 || static_cast<std::uint64_t>(length) > SIZE_MAX) return false;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    if (source.ReadAt(0, bytes.data(), bytes.size()) != bytes.size()) return false;
-    source.Close();
-    return WriteFileReplacing(bytes.data(), bytes.size(), toUtf8);
 }
 
 }  // namespace engine

@@ -281,7 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (after != expected) Breach("bytes other than the edits changed");
     if (written && std::memcmp(engine::State.SaveImage, after.data(),
                                static_cast<std::size_t>(engine::State.ImageSize)) != 0) {
-        Breach("image differs from the file after the reload");
+        Breach("image differs from the file after Execute");
     }
     return 0;
 }

@@ -62,19 +62,6 @@ TEST(WriteFileReplacing, AFolderOrAMissingFolderFailsAndChangesNothing) {
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"x.BAK"});
 }
 
-TEST(WriteFileReplacing, CopyFileReplacingCopiesTheWholeFile) {
-    TempDir dir;
-    std::vector<std::uint8_t> bytes(70000);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 7);
-    fixture::WriteFileBytes(dir.File("a"), bytes);
-    fixture::WriteFileBytes(dir.File("b"), NewBytes);
-    ASSERT_TRUE(engine::CopyFileReplacing(dir.File("a"), dir.File("b")));
-    EXPECT_EQ(fixture::ReadFileBytes(dir.File("b")), bytes);
-    EXPECT_FALSE(engine::CopyFileReplacing(dir.File("missing"), dir.File("b")));
-    EXPECT_EQ(fixture::ReadFileBytes(dir.File("b")), bytes);
-}
-
 TEST(TemporaryNames, OnlyTheEditorsOwnNamingCounts) {
     struct Case {
         std::string name;
