@@ -119,8 +119,8 @@ struct EngineState {
     bool Located = false;
     std::array<std::uint8_t*, BlockCount> BlockBuffer{};  // work areas, block lengths
 
-    // The file's full length at the last read; the stale-write check needs it
-    // apart from ImageSize when a file is longer than the image.
+    // The file's full length at the last read, which may exceed ImageSize; a
+    // file longer than MaxSaveFileLength is never located.
     std::int64_t FileLength = 0;
     // The whole file as ReadSaveImage read it in its one read, and after a
     // successful Execute as this editor left it; empty for a file longer than
