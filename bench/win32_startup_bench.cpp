@@ -1,13 +1,16 @@
 // Process start to the window shown, and the peak memory, of the Windows
-// editor against a bare Win32 window built the same way. The two are started
-// in turn, alternating which goes first, so that both meet the same machine;
-// each figure is the median of its starts. A benchmark, not a test: it prints
-// the ratios beside their bounds and fails only when a probe does.
+// editor against two floors built the same way: a bare Win32 window, and the
+// fair floor, the editor's own window with its 18 controls, themed controls,
+// icon and fonts but none of its logic. The three are started in turn, the
+// order rotating, so that all meet the same machine; each figure is the
+// median of its starts. A benchmark, not a test: it prints the ratios beside
+// their bounds and fails only when a probe does.
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <psapi.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -18,10 +21,14 @@
 
 namespace {
 
-constexpr int Starts = 40;      // of each probe
-constexpr int WarmUpPairs = 2;  // not counted: the first starts fill the caches
-constexpr double TimeBound = 1.3;
-constexpr double MemoryBound = 1.2;
+constexpr int DefaultStarts = 40;  // of each probe; the first argument may say otherwise
+constexpr int WarmUpRounds = 2;    // not counted: the first starts fill the caches
+
+struct Bounds {
+    double time, memory;
+};
+constexpr Bounds BareBounds{1.3, 1.2};
+constexpr Bounds FloorBounds{1.1, 1.1};
 
 struct Start {
     double milliseconds;
@@ -123,43 +130,57 @@ Medians MediansOf(const std::vector<Start>& starts) {
     return {Median(time), Median(workingSet), Median(pagefile)};
 }
 
-void PrintRatio(const char* what, double subject, double floor, double bound) {
+void PrintRatio(const char* what, const char* floorName, double subject, double floor,
+                double bound) {
     const double ratio = subject / floor;
-    std::printf("ratio %s editor / bare: %.2f (bound %.2f) %s\n", what, ratio, bound,
+    std::printf("ratio %s editor / %s: %.2f (bound %.2f) %s\n", what, floorName, ratio, bound,
                 ratio <= bound ? "within" : "OVER");
 }
 
+struct Probe {
+    const wchar_t* file;
+    const char* name;
+    std::vector<Start> starts;
+};
+
 }  // namespace
 
-int wmain() {
-    const std::wstring editorProbe = Beside(L"win32_startup_probe_editor.exe");
-    const std::wstring bareProbe = Beside(L"win32_startup_probe_bare.exe");
-    std::vector<Start> editor, bare;
+int wmain(int argc, wchar_t** argv) {
+    const int Starts = argc > 1 ? std::max(1, _wtoi(argv[1])) : DefaultStarts;
+    std::array<Probe, 3> probes{{{L"win32_startup_probe_editor.exe", "editor", {}},
+                                 {L"win32_startup_probe_bare.exe", "bare", {}},
+                                 {L"win32_startup_probe_floor.exe", "floor", {}}}};
     int serial = 0;
-    for (int pair = 0; pair < WarmUpPairs + Starts; ++pair) {
-        const bool editorFirst = pair % 2 == 0;
-        const std::optional<Start> first =
-            StartOnce(editorFirst ? editorProbe : bareProbe, ++serial);
-        const std::optional<Start> second =
-            StartOnce(editorFirst ? bareProbe : editorProbe, ++serial);
-        if (!first || !second) {
-            std::fprintf(stderr, "a probe could not be started, or it failed\n");
-            return 1;
+    for (int round = 0; round < WarmUpRounds + Starts; ++round) {
+        for (std::size_t turn = 0; turn < probes.size(); ++turn) {
+            Probe& probe = probes[(static_cast<std::size_t>(round) + turn) % probes.size()];
+            const std::optional<Start> start = StartOnce(Beside(probe.file), ++serial);
+            if (!start) {
+                std::fprintf(stderr, "%s could not be started, or it failed\n", probe.name);
+                return 1;
+            }
+            if (round >= WarmUpRounds) probe.starts.push_back(*start);
         }
-        if (pair < WarmUpPairs) continue;
-        editor.push_back(editorFirst ? *first : *second);
-        bare.push_back(editorFirst ? *second : *first);
     }
 
-    const Medians e = MediansOf(editor), b = MediansOf(bare);
-    std::printf("medians of %d starts each, the editor and the bare window in turn\n", Starts);
+    std::printf("medians of %d starts each, the three in turn\n", Starts);
     std::printf("%-8s %12s %18s %18s\n", "", "shown (ms)", "peak working set", "peak pagefile");
-    std::printf("%-8s %12.1f %14.0f KiB %14.0f KiB\n", "editor", e.milliseconds,
-                e.peakWorkingSetKib, e.peakPagefileKib);
-    std::printf("%-8s %12.1f %14.0f KiB %14.0f KiB\n", "bare", b.milliseconds, b.peakWorkingSetKib,
-                b.peakPagefileKib);
-    PrintRatio("start-up", e.milliseconds, b.milliseconds, TimeBound);
-    PrintRatio("peak working set", e.peakWorkingSetKib, b.peakWorkingSetKib, MemoryBound);
-    PrintRatio("peak pagefile", e.peakPagefileKib, b.peakPagefileKib, MemoryBound);
+    std::array<Medians, 3> medians{};
+    for (std::size_t index = 0; index < probes.size(); ++index) {
+        medians[index] = MediansOf(probes[index].starts);
+        std::printf("%-8s %12.1f %14.0f KiB %14.0f KiB\n", probes[index].name,
+                    medians[index].milliseconds, medians[index].peakWorkingSetKib,
+                    medians[index].peakPagefileKib);
+    }
+    const Medians& e = medians[0];
+    for (std::size_t index = 1; index < probes.size(); ++index) {
+        const Medians& f = medians[index];
+        const Bounds bounds = index == 1 ? BareBounds : FloorBounds;
+        PrintRatio("start-up", probes[index].name, e.milliseconds, f.milliseconds, bounds.time);
+        PrintRatio("peak working set", probes[index].name, e.peakWorkingSetKib, f.peakWorkingSetKib,
+                   bounds.memory);
+        PrintRatio("peak pagefile", probes[index].name, e.peakPagefileKib, f.peakPagefileKib,
+                   bounds.memory);
+    }
     return 0;
 }
