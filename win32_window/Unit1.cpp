@@ -210,6 +210,11 @@ void TForm1::ApplyDpi(UINT dpi) {
     const HFONT oldTickBoxFont = tickBoxFont_;
     windowFont_ = FormFont(FormLayout.WindowFontFamily, dpi);
     tickBoxFont_ = FormFont(FormLayout.TickBoxFontFamily, dpi);
+    // Measured once for all the fields that use each.
+    const win32_window::TCSpinEdit::LineMetrics windowLine =
+        win32_window::TCSpinEdit::Measure(windowFont_);
+    const win32_window::TCSpinEdit::LineMetrics tickBoxLine =
+        win32_window::TCSpinEdit::Measure(tickBoxFont_);
     for (std::size_t index = 0; index < Controls.size(); ++index) {
         const editor::ControlLayout& control = Controls[index];
         const RECT bounds{Scaled(control.Left, dpi), Scaled(control.Top, dpi),
@@ -219,8 +224,8 @@ void TForm1::ApplyDpi(UINT dpi) {
             control.Font == editor::ControlFont::TickBox ? tickBoxFont_ : windowFont_;
         if (control.Kind == ControlKind::NumberField) {
             win32_window::TCSpinEdit& field = fields_[index - FirstFieldIndex];
+            field.SetFont(font, font == windowFont_ ? windowLine : tickBoxLine);
             field.Place(bounds, dpi);
-            field.SetFont(font);
             continue;
         }
         SetWindowPos(controls_[index], nullptr, bounds.left, bounds.top, bounds.right - bounds.left,

@@ -62,41 +62,44 @@ void TCSpinEdit::Place(const RECT& bounds, UINT dpi) {
     const int arrows = MulDiv(UpDownWidth, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
     const int width = bounds.right - bounds.left;
     const int height = bounds.bottom - bounds.top;
+    // The frame recomputed also when the size stays: the font may have changed.
     SetWindowPos(edit_, nullptr, bounds.left, bounds.top, width - arrows, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     SetWindowPos(upDown_, nullptr, bounds.right - arrows, bounds.top, arrows, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void TCSpinEdit::SetFont(HFONT font) {
-    SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    const HDC dc = GetDC(edit_);
+TCSpinEdit::LineMetrics TCSpinEdit::Measure(HFONT font) {
+    const HDC dc = GetDC(nullptr);
     const HGDIOBJ previous = SelectObject(dc, font);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    lineHeight_ = metrics.tmHeight;
-    inkTop_ = metrics.tmInternalLeading;
-    inkHeight_ = metrics.tmAscent - metrics.tmInternalLeading;
+    TEXTMETRICW text{};
+    GetTextMetricsW(dc, &text);
+    LineMetrics metrics{text.tmHeight, text.tmInternalLeading,
+                        text.tmAscent - text.tmInternalLeading};
     GLYPHMETRICS glyph{};
     const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
     if (GetGlyphOutlineW(dc, L'0', GGO_METRICS, &glyph, 0, nullptr, &identity) != GDI_ERROR &&
         glyph.gmBlackBoxY > 0) {
-        inkTop_ = metrics.tmAscent - glyph.gmptGlyphOrigin.y;
-        inkHeight_ = static_cast<int>(glyph.gmBlackBoxY);
+        metrics.inkTop = text.tmAscent - glyph.gmptGlyphOrigin.y;
+        metrics.inkHeight = static_cast<int>(glyph.gmBlackBoxY);
     }
     SelectObject(dc, previous);
-    ReleaseDC(edit_, dc);
-    SetWindowPos(edit_, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ReleaseDC(nullptr, dc);
+    return metrics;
+}
+
+void TCSpinEdit::SetFont(HFONT font, const LineMetrics& metrics) {
+    metrics_ = metrics;
+    SendMessageW(edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 void TCSpinEdit::CentreLine(RECT& client) const {
     const int inside = client.bottom - client.top;
-    if (lineHeight_ <= 0 || lineHeight_ > inside) return;
-    const int top = std::clamp(client.top + (inside - inkHeight_) / 2 - inkTop_, client.top,
-                               client.bottom - lineHeight_);
+    if (metrics_.lineHeight <= 0 || metrics_.lineHeight > inside) return;
+    const int top = std::clamp(client.top + (inside - metrics_.inkHeight) / 2 - metrics_.inkTop,
+                               client.top, client.bottom - metrics_.lineHeight);
     client.top = top;
-    client.bottom = top + lineHeight_;
+    client.bottom = top + metrics_.lineHeight;
 }
 
 void TCSpinEdit::PaintBands() const {

@@ -22,10 +22,19 @@ public:
 
     // The EDIT takes `id`; the form then places the field.
     void Create(HWND parent, int id, editor::NumberRange range);
+    // Of a font, in pixels: its line, and where a digit's ink starts and how high it is.
+    struct LineMetrics {
+        int lineHeight = 0;
+        int inkTop = 0;
+        int inkHeight = 0;
+    };
+    static LineMetrics Measure(HFONT font);
+
+    // The font first, then the place: the EDIT's line is centred on the
+    // digits (an EDIT draws it at the top) as it is placed.
+    void SetFont(HFONT font, const LineMetrics& metrics);
     // The EDIT and the arrows together fill `bounds` (client pixels).
     void Place(const RECT& bounds, UINT dpi);
-    // Also centres the digits: an EDIT draws its line at the top.
-    void SetFont(HFONT font);
 
     HWND Edit() const { return edit_; }
     HWND UpDown() const { return upDown_; }
@@ -54,10 +63,7 @@ private:
     HWND edit_ = nullptr;
     HWND upDown_ = nullptr;
     editor::NumberRange range_{0, 0};
-    // Of the font, in pixels: its line, and where a digit's ink starts and how high it is.
-    int lineHeight_ = 0;
-    int inkTop_ = 0;
-    int inkHeight_ = 0;
+    LineMetrics metrics_;
 };
 
 }  // namespace win32_window
