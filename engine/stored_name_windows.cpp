@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "engine/save_file.h"
+#include "engine/save_file_windows.h"
 
 namespace engine {
 
@@ -12,7 +13,8 @@ std::string StoredFileName(const std::string& utf8Path) {
     // A pattern would find some other file.
     if (given.native().find_first_of(L"*?") != std::wstring::npos) return Utf8FromPath(given);
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW(path.c_str(), &found);
+    // Long paths too, as the file layer reaches them.
+    const HANDLE search = FindFirstFileW(SystemPath(utf8Path).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return Utf8FromPath(given);
     FindClose(search);
     return Utf8FromPath(std::filesystem::path(found.cFileName));

@@ -1,9 +1,12 @@
 // The caption names the file as its folder stores it, whatever spelling the
 // open dialog returned for it: Windows finds a file by a name in any case.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/save_file.h"
 #include "engine/stored_name.h"
 #include "fixture/save_fixture.h"
 #include "fixture/scripted_form.h"
@@ -43,6 +46,31 @@ INSTANTIATE_TEST_SUITE_P(Names, StoredNameTest,
                          [](const ::testing::TestParamInfo<NameCase>& row) {
                              return std::string(row.param.name);
                          });
+
+TEST(StoredNameLongPathTest, IsFoundBeyondTheShortPathBound) {
+    testing_support::TempDir dir;
+    // Three parts of 120 characters: over 360 in all. (Wine finds such a path
+    // even without the \\?\ form; Windows without long-path support does not.)
+    std::wstring folder = engine::PathFromUtf8(testing_support::Utf8(dir.Path())).wstring();
+    std::vector<std::wstring> made;
+    for (int part = 0; part < 3; ++part) {
+        folder += L"\\" + std::wstring(120, static_cast<wchar_t>(L'a' + part));
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr));
+        made.push_back(folder);
+    }
+    const std::wstring stored = folder + L"\\ヌビラカSA.QXD";
+    const HANDLE file = CreateFileW((L"\\\\?\\" + stored).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+
+    EXPECT_EQ(engine::StoredFileName(engine::Utf8FromPath(folder + L"\\ヌビラカSA.qxd")),
+              "ヌビラカSA.QXD");
+    DeleteFileW((L"\\\\?\\" + stored).c_str());
+    for (auto part = made.rbegin(); part != made.rend(); ++part) {
+        RemoveDirectoryW((L"\\\\?\\" + *part).c_str());
+    }
+}
 
 TEST(StoredNameCaptionTest, SelectShowsTheStoredNameInTheCaption) {
     testing_support::TempDir dir;
