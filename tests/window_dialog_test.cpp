@@ -27,6 +27,7 @@
 #include "qt_window/application_setup.h"
 #include "tests/modal_driver.h"
 #include "tests/screenshot.h"
+#include "tests/window_fixture.h"
 #include "tests/window_suite.h"
 
 using fixture::SaveFixture;
@@ -49,13 +50,10 @@ QDateTime At(int year, int month, int day, int hour, int minute) {
 
 }  // namespace
 
-class WindowDialogTest : public QObject {
+class WindowDialogTest : public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<ModalDriver> driver;
-    std::unique_ptr<QTemporaryDir> dir;
     QString savePath;
 
     static QTreeView* List(QFileDialog* dialog) {
@@ -80,15 +78,6 @@ private:
             },
             5000);
     }
-    void Activate() {
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
-    void Click(const char* button) {
-        Activate();
-        QTest::mouseClick(form->findChild<QPushButton*>(QString::fromLatin1(button)),
-                          Qt::LeftButton);
-    }
     // The first dialog starts in the test's folder; each later one where the last was left.
     void StartInTheFolder() { form->OpenDialog()->setDirectory(dir->path()); }
     static void SetTime(const QString& path, const QDateTime& time) {
@@ -99,26 +88,14 @@ private:
 
 private slots:
     void init() {
-        engine::FreeWorkAreas();
-        engine::State = engine::EngineState{};
-        dir = std::make_unique<QTemporaryDir>();
+        StartEngineAndFolder();
         QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("セーブ置き場")));
         savePath = dir->filePath(QStringLiteral("ヌビラカSA.QXD"));
         SaveFixture::Standard().WriteTo(savePath.toStdString());
         SetTime(savePath, At(2026, 12, 20, 8, 21));
-        driver = std::make_unique<ModalDriver>();
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        ShowForm();
     }
-
-    void cleanup() {
-        QCOMPARE(driver->unexpected, 0);
-        QVERIFY(driver->Done());
-        form->close();
-        form.reset();
-        driver.reset();
-    }
+    void cleanup() { CloseForm(); }
 
     void theSessionIsNotJapanese() {
         // Every test here means something only outside a Japanese locale.

@@ -21,6 +21,7 @@
 #include "qt_window/application_setup.h"
 #include "qt_window/tcspinedit.h"
 #include "tests/modal_driver.h"
+#include "tests/window_fixture.h"
 #include "tests/window_suite.h"
 
 using fixture::SaveFixture;
@@ -43,22 +44,13 @@ QList<QUrl> LocalUrls(const QStringList& paths) {
 
 }  // namespace
 
-class WindowDropKeyboardTest : public QObject {
+class WindowDropKeyboardTest : public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<ModalDriver> driver;
-    std::unique_ptr<QTemporaryDir> dir;
     QString save;     // a save file in a folder of its own
     QString notSave;  // a file without the markers beside it
 
-    template <class T>
-    T* Find(const QString& name) const {
-        T* widget = form->findChild<T*>(name);
-        if (widget == nullptr) qFatal("no %s", qPrintable(name));
-        return widget;
-    }
     QPushButton* Button(int number) const {
         return Find<QPushButton>(QStringLiteral("Button%1").arg(number));
     }
@@ -67,10 +59,6 @@ private:
     }
     QString FieldText(int number) const {
         return Find<TCSpinEdit>(QStringLiteral("CSpinEdit%1").arg(number))->text();
-    }
-    void Activate() {
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
     QString Backup(const QString& path) const { return path.chopped(4) + QStringLiteral(".BAK"); }
 
@@ -97,8 +85,7 @@ private:
     // The next Select's dialog starts in the file's folder with its name.
     void ExpectTheDialogStartsAt(const QString& path) {
         driver->CancelDialog();
-        Activate();
-        QTest::mouseClick(Button(1), Qt::LeftButton);
+        Click("Button1");
         QCOMPARE(driver->dialogs.size(), 1);
         QCOMPARE(driver->dialogs[0].prefilledName, QFileInfo(path).fileName());
         QCOMPARE(QDir(driver->dialogs[0].directory).canonicalPath(),
@@ -107,28 +94,15 @@ private:
 
 private slots:
     void init() {
-        engine::FreeWorkAreas();
-        engine::State = engine::EngineState{};
-        engine::InstallDefaultWorkAreaAllocator();
-        dir = std::make_unique<QTemporaryDir>();
+        StartEngineAndFolder();
         QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("ドロップ")));
         save = dir->filePath(QStringLiteral("ドロップ/ヌビラカSA.QXD"));
         SaveFixture::Standard().WriteTo(Utf8(save));
         notSave = dir->filePath(QStringLiteral("メモ.txt"));
         SaveFixture(600).WriteTo(Utf8(notSave));
-        driver = std::make_unique<ModalDriver>();
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        ShowForm();
     }
-
-    void cleanup() {
-        QCOMPARE(driver->unexpected, 0);
-        QVERIFY(driver->Done());
-        form->close();
-        form.reset();
-        driver.reset();
-    }
+    void cleanup() { CloseForm(); }
 
     void aDroppedSaveIsSelected() {
         bool entered = false;
@@ -217,8 +191,7 @@ private slots:
             droppedInBox = Drop(LocalUrls({other}), &enteredInBox);
             box->button(QMessageBox::Cancel)->click();
         });
-        Activate();
-        QTest::mouseClick(Button(3), Qt::LeftButton);
+        Click("Button3");
         QVERIFY2(boxText.startsWith(ConfirmText), qPrintable(boxText));
         QVERIFY(!enteredInBox);
         QVERIFY(!droppedInBox);
@@ -230,8 +203,7 @@ private slots:
             droppedInDialog = Drop(LocalUrls({other}), &enteredInDialog);
             static_cast<QDialog*>(modal)->reject();
         });
-        Activate();
-        QTest::mouseClick(Button(1), Qt::LeftButton);
+        Click("Button1");
         QVERIFY(!enteredInDialog);
         QVERIFY(!droppedInDialog);
 

@@ -28,6 +28,7 @@
 #include "qt_window/tcspinedit.h"
 #include "tests/confirmation_texts.h"
 #include "tests/modal_driver.h"
+#include "tests/window_fixture.h"
 #include "tests/window_suite.h"
 
 using engine::ParameterBlock;
@@ -63,35 +64,15 @@ public:
 
 }  // namespace
 
-class WindowTest : public QObject {
+class WindowTest : public WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<ModalDriver> driver;
-    std::unique_ptr<QTemporaryDir> dir;
-
-    template <class T>
-    T* Find(const QString& name) const {
-        T* widget = form->findChild<T*>(name);
-        if (widget == nullptr) qFatal("no %s", qPrintable(name));
-        return widget;
-    }
     TCSpinEdit* Field(int number) const {
         return Find<TCSpinEdit>(QStringLiteral("CSpinEdit%1").arg(number));
     }
     QCheckBox* Tick(int number) const {
         return Find<QCheckBox>(QStringLiteral("CheckBox%1").arg(number));
-    }
-    // After a modal closes, the offscreen platform leaves the hidden modal active.
-    void Activate() {
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        QCOMPARE(QApplication::activeWindow(), form.get());
-    }
-    void Click(const char* button) {
-        Activate();
-        QTest::mouseClick(Find<QPushButton>(QString::fromLatin1(button)), Qt::LeftButton);
     }
     QStringList FieldTexts() const {
         QStringList texts;
@@ -143,24 +124,10 @@ private:
 
 private slots:
     void init() {
-        engine::FreeWorkAreas();
-        engine::State = engine::EngineState{};
-        engine::InstallDefaultWorkAreaAllocator();
-        dir = std::make_unique<QTemporaryDir>();
-        driver = std::make_unique<ModalDriver>();
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        StartEngineAndFolder();
+        ShowForm();
     }
-
-    void cleanup() {
-        QCOMPARE(driver->unexpected, 0);
-        QVERIFY(driver->Done());
-        form->close();
-        form.reset();
-        driver.reset();
-        engine::InstallDefaultWorkAreaAllocator();
-    }
+    void cleanup() { CloseForm(); }
 
     // The Designer form against the layout table, which the Windows window is built from.
     void layout_data() {
