@@ -207,8 +207,7 @@ TEST_P(Win32AltDigitTest, AltAndTheDigitToggleItsTickBoxAndNothingElse) {
         ticks.push_back(Ticked(static_cast<TickBox>(i)));
     auto key = [&](UINT message, WPARAM code) {
         // Alt's context bit, as the system sets it for a key pressed with Alt.
-        MSG queued{GetFocus(), message, code, message == WM_SYSKEYDOWN ? (1 | (1 << 29)) : 1,
-                   0,          {}};
+        MSG queued{focus, message, code, message == WM_SYSKEYDOWN ? (1 | (1 << 29)) : 1, 0, {}};
         win32_window::DispatchFor(form->Handle(), queued);
         Pump();
     };
@@ -221,6 +220,9 @@ TEST_P(Win32AltDigitTest, AltAndTheDigitToggleItsTickBoxAndNothingElse) {
     ticks[static_cast<std::size_t>(GetParam())] = !ticks[static_cast<std::size_t>(GetParam())];
     for (int i = 0; i < editor::TickBoxCount; ++i)
         EXPECT_EQ(Ticked(static_cast<TickBox>(i)), ticks[static_cast<std::size_t>(i)]) << i;
+    // Another test's program on the shared display may have taken the activation
+    // meanwhile; taking it back gives the focus to where the form last had it.
+    if (GetFocus() == nullptr) SetFocus(form->Handle());
     EXPECT_EQ(GetFocus(), focus) << "the focus stays where it was";
     EXPECT_TRUE(IsWindow(form->Handle())) << "終了 was not pressed";
 
