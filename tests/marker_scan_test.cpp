@@ -96,8 +96,7 @@ Image RandomImage(std::mt19937& random, std::size_t size) {
 
 void PutMarkers(std::mt19937& random, Image& image, int count) {
     for (int i = 0; i < count && image.size() >= 8; ++i) {
-        Put(image, engine::AllBlocks[random() % engine::BlockCount],
-            random() % (image.size() - 7));
+        Put(image, engine::AllBlocks[random() % engine::BlockCount], random() % (image.size() - 7));
     }
 }
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine_test_support.h"
 #include "fixture/save_fixture.h"
+#include "tests/engine_test_support.h"
 
 namespace {
 
+using engine::AllBlocks;
 using engine::ParameterBlock;
 using engine::State;
-using engine::AllBlocks;
 using fixture::SaveFixture;
 using testing_support::EngineTest;
 
@@ -21,7 +21,8 @@ protected:
     }
     std::int32_t Find(ParameterBlock block) {
         const auto& marker = engine::Markers[engine::Index(block)];
-        return engine::FindMarker(marker.Words.FirstWord, marker.Words.SecondWord, marker.Displacement);
+        return engine::FindMarker(marker.Words.FirstWord, marker.Words.SecondWord,
+                                  marker.Displacement);
     }
     static std::int32_t Displacement(ParameterBlock block) {
         return engine::Markers[engine::Index(block)].Displacement;

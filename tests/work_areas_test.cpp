@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/engine_test_support.h"
 #include "engine/save_engine.h"
+#include "tests/engine_test_support.h"
 
 namespace {
 
