@@ -122,6 +122,32 @@ private:
         return fixture::ReadFileBytes(Utf8(path));
     }
 
+    // The form started again, shown, in a Wine prefix whose registry names the
+    // game's folder (GameFolderIn).
+    void RestartFormWithGameFolder(const QTemporaryDir& prefix) {
+        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("drive_c/Games/ヌビラカ")));
+        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("dosdevices")));
+        QVERIFY(QFile::link(QStringLiteral("../drive_c"), prefix.filePath("dosdevices/c:")));
+        QFile userReg(prefix.filePath(QStringLiteral("user.reg")));
+        QVERIFY(userReg.open(QIODevice::WriteOnly));
+        userReg.write(
+            "WINE REGISTRY Version 2\n\n"
+            "[Software\\\\Marevolta\\\\\\x30cc\\x30d3\\x30e9\\x30ab] 1\n"
+            "@=\"C:\\\\Games\\\\\\x30cc\\x30d3\\x30e9\\x30ab\"\n");
+        userReg.close();
+
+        const QByteArray emptyPrefix = qgetenv("WINEPREFIX");
+        qputenv("WINEPREFIX", prefix.path().toUtf8());
+        form->close();
+        form = std::make_unique<TForm1>();
+        qputenv("WINEPREFIX", emptyPrefix);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    static QString GameFolderIn(const QTemporaryDir& prefix) {
+        return QDir(prefix.filePath(QStringLiteral("drive_c/Games/ヌビラカ"))).canonicalPath();
+    }
+
 private slots:
     void init() {
         StartEngineAndFolder();
@@ -462,24 +488,31 @@ private slots:
 
     void theDialogStartsInTheGameFolder() {
         QTemporaryDir prefix;
-        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("drive_c/Games/ヌビラカ")));
-        QVERIFY(QDir(prefix.path()).mkpath(QStringLiteral("dosdevices")));
-        QVERIFY(QFile::link(QStringLiteral("../drive_c"), prefix.filePath("dosdevices/c:")));
-        QFile userReg(prefix.filePath(QStringLiteral("user.reg")));
-        QVERIFY(userReg.open(QIODevice::WriteOnly));
-        userReg.write(
-            "WINE REGISTRY Version 2\n\n"
-            "[Software\\\\Marevolta\\\\\\x30cc\\x30d3\\x30e9\\x30ab] 1\n"
-            "@=\"C:\\\\Games\\\\\\x30cc\\x30d3\\x30e9\\x30ab\"\n");
-        userReg.close();
+        RestartFormWithGameFolder(prefix);
+        QCOMPARE(form->OpenDialog()->directory().canonicalPath(), GameFolderIn(prefix));
+    }
 
-        const QByteArray emptyPrefix = qgetenv("WINEPREFIX");
-        qputenv("WINEPREFIX", prefix.path().toUtf8());
-        form->close();
-        form = std::make_unique<TForm1>();
-        qputenv("WINEPREFIX", emptyPrefix);
-        QCOMPARE(form->OpenDialog()->directory().canonicalPath(),
-                 QDir(prefix.filePath(QStringLiteral("drive_c/Games/ヌビラカ"))).canonicalPath());
+    // Each Select has a dialog of its own, which starts where the player left
+    // the last one, also when it was cancelled, and not in the game's folder again.
+    void eachDialogStartsWhereTheLastWasLeft() {
+        QTemporaryDir prefix;
+        RestartFormWithGameFolder(prefix);
+        const QString elsewhere = PathOf(QStringLiteral("セーブ置き場"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        QString firstFolder;
+        driver->Inspect([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            firstFolder = dialog->directory().canonicalPath();
+            dialog->setDirectory(elsewhere);
+            dialog->reject();
+        });
+        Click("Button1");
+        driver->CancelDialog();
+        Click("Button1");
+        QCOMPARE(firstFolder, GameFolderIn(prefix));
+        QCOMPARE(driver->dialogs.size(), 1);
+        QCOMPARE(QDir(driver->dialogs[0].directory).canonicalPath(),
+                 QDir(elsewhere).canonicalPath());
     }
 
     void cancellingTheConfirmationChangesNothing() {
