@@ -211,7 +211,8 @@ TEST_P(Win32AltDigitTest, AltAndTheDigitToggleItsTickBoxAndNothingElse) {
         win32_window::DispatchFor(form->Handle(), queued);
         Pump();
     };
-    const auto digit = static_cast<WPARAM>(editor::ShortcutDigitOf(box));
+    // The main keys' digit '1' to '6' for CheckBox1 to CheckBox6 (its virtual-key code).
+    const auto digit = static_cast<WPARAM>('1' + GetParam());
     {
         const AltHeld alt;
         key(WM_SYSKEYDOWN, digit);
