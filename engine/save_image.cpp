@@ -113,14 +113,18 @@ void LocateBlocks() {
     for (const ParameterBlock block : AllBlocks) {
         State.BlockOffset[Index(block)] =
             BlockOffsetFor(positions[Index(block)], Markers[Index(block)].Displacement);
-        // A block must lie wholly in what was read, so that no byte never read
+        // A block must lie wholly in the image, so that no byte never read
         // from this file is ever written into it and the file never grows.
-        const std::int64_t end = std::int64_t{State.Offset(block)} + BlockLength(block);
-        if (end > State.ImageSize || end > static_cast<std::int64_t>(State.FileBytes.size())) {
+        if (std::int64_t{State.Offset(block)} + BlockLength(block) > State.ImageSize) {
             State.Located = false;
         }
     }
-    if (State.FileLength > MaxSaveFileLength) State.Located = false;
+    // Backups are written from FileBytes: only a file read whole in its one
+    // read is located. A file longer than MaxSaveFileLength is not read so,
+    // nor one whose read stopped short.
+    if (static_cast<std::int64_t>(State.FileBytes.size()) != State.FileLength) {
+        State.Located = false;
+    }
 }
 
 }  // namespace engine

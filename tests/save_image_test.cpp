@@ -76,6 +76,20 @@ TEST_F(SaveImageTest, AFailedSelectAfterALocatedOneWritesNothingAnywhere) {
     EXPECT_EQ(fixture::ReadFileBytes(located), SaveFixture::Standard().Bytes());
 }
 
+// A read that stopped short holds part of the file: its blocks are not
+// located, so no backup is written from it and no Execute follows.
+TEST_F(SaveImageTest, AFileNotReadWholeIsNotLocated) {
+    const std::string path = dir.File("ヌビラカSA.QXD");
+    SaveFixture::Standard().WriteTo(path);
+    engine::SetSaveFileName(path);
+    ASSERT_TRUE(engine::ReadSaveImage());
+    // As a read error past the last block would leave it.
+    State.FileBytes.resize(SaveFixture::StandardSize - 1);
+
+    engine::LocateBlocks();
+    EXPECT_FALSE(State.Located);
+}
+
 class LongFileTest : public EngineTest {
 protected:
     static constexpr std::size_t Capacity = engine::SaveImageCapacity;
