@@ -38,12 +38,17 @@ bool WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t count) {
            }) == count;
 }
 
+// A folder opened for its listing or its sync; an empty path names the
+// current folder, as a file name without a folder lies there.
+int OpenFolder(const std::filesystem::path& folder) {
+    return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 // The new name reaches the disk with the folder: a crash then cannot bring
 // the old file back. The file itself is already whole, so a failure here
 // leaves nothing to undo.
 void SyncFolder(const std::filesystem::path& folder) {
-    const int descriptor =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor = OpenFolder(folder);
     if (descriptor < 0) return;
     ::fsync(descriptor);
     ::close(descriptor);
@@ -133,7 +138,7 @@ bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std:
 }
 
 void RemoveLeftoverTemporaries(const std::string& folderUtf8) {
-    const int folder = ::open(PathFromUtf8(folderUtf8).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = OpenFolder(PathFromUtf8(folderUtf8));
     if (folder < 0) return;
     DIR* listing = ::fdopendir(folder);
     if (listing == nullptr) {

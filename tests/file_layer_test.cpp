@@ -102,6 +102,19 @@ TEST(TemporaryNames, RemoveLeftoverTemporariesRemovesOnlyPlainFilesOfThatNaming)
     engine::RemoveLeftoverTemporaries(dir.File("missing"));  // nothing to do, no fault
 }
 
+// A save named without a folder lies in the current one, on every platform.
+TEST(TemporaryNames, RemoveLeftoverTemporariesOfNoFolderIsTheCurrentFolder) {
+    TempDir dir;
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    fixture::WriteFileBytes(dir.File(".nubiraka-editor-0123456789abcdef.tmp"), {1});
+    fixture::WriteFileBytes(dir.File("ヌビラカSA.QXD"), {2});
+
+    engine::RemoveLeftoverTemporaries("");
+    std::filesystem::current_path(was);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"ヌビラカSA.QXD"});
+}
+
 class FileBytesTest : public testing_support::EngineTest {};
 
 TEST_F(FileBytesTest, SelectKeepsTheWholeFileAndExecuteWhatItLeftThere) {
