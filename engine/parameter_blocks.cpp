@@ -31,11 +31,19 @@ std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n) {
         State.Located = false;
         return std::nullopt;
     }
-    for (const ParameterBlock block : AllBlocks) {
-        file.ReadAt(State.Offset(block), State.Buffer(block),
-                    static_cast<std::size_t>(BlockLength(block)));
-    }
     file.Close();
+    // From the bytes the blocks were located in and the backups are written
+    // from, not from a second read: a game rewriting its save meanwhile could
+    // leave a block half read, with another file's bytes in its buffer.
+    for (const ParameterBlock block : AllBlocks) {
+        const auto length = static_cast<std::size_t>(BlockLength(block));
+        // LocateBlocks placed each inside them; never a byte past their end.
+        if (static_cast<std::size_t>(State.Offset(block)) + length > State.FileBytes.size()) {
+            State.Located = false;
+            return std::nullopt;
+        }
+        std::memcpy(State.Buffer(block), State.FileBytes.data() + State.Offset(block), length);
+    }
 
     const std::uint8_t* status = State.Buffer(ParameterBlock::StatusBlock);
     LoadedValues values;

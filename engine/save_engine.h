@@ -124,7 +124,8 @@ struct EngineState {
     std::int64_t FileLength = 0;
     // The whole file as ReadSaveImage read it in its one read, and after a
     // successful Execute as this editor left it; empty for a file longer than
-    // MaxSaveFileLength. Backups are written from it, never from a second read.
+    // MaxSaveFileLength. Backups are written and the blocks loaded from it, never
+    // from a second read.
     std::vector<std::uint8_t> FileBytes;
     // Which file on the disk that was: Execute writes into no other.
     std::optional<FileIdentity> FileId;
@@ -162,6 +163,8 @@ std::int32_t FindMarker(std::uint32_t firstWord, std::uint32_t secondWord,
                         std::int32_t displacement);
 void LocateBlocks();
 
+// The located blocks into their buffers, from FileBytes, and the values to
+// show; the file is opened only to find that it still opens.
 std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n);
 std::optional<GeneralParameters> GeneralValues(GeneralNumber n);  // 1 to 21
 void ApplyEdits(const EditRequest& request);

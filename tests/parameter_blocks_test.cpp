@@ -87,6 +87,36 @@ TEST_F(ParameterBlocksTest, LoadThatCannotOpenTheFileReportsItAndClearsLocated) 
     EXPECT_FALSE(State.Located);
 }
 
+// A game that rewrites its save while Select runs: the blocks are read from
+// the bytes they were located in, never from the file caught half written,
+// so no other save's blocks left in the buffers are written at Execute.
+TEST_F(ParameterBlocksTest, LoadTakesTheBlocksFromTheBytesTheyWereLocatedIn) {
+    SaveFixture earlier = original;
+    earlier.PutWord(StandardBlockStart(ParameterBlock::StatusBlock) + 64, 11)
+        .PutWord(StandardBlockStart(ParameterBlock::StatusBlock) + 66, 22);
+    const std::string earlierPath = dir.File("ヌビラカSB.QXD");
+    earlier.WriteTo(earlierPath);
+    ASSERT_TRUE(Select(earlierPath));
+
+    engine::SetSaveFileName(path);
+    ASSERT_TRUE(engine::ReadSaveImage());
+    engine::LocateBlocks();
+    fixture::WriteFileBytes(path, {});  // cut, to be written again
+    const auto values = engine::LoadParameterBlocks(0);
+    original.WriteTo(path);
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->Hp, fixture::KnownHpSecond);
+
+    engine::EditRequest request;
+    request.Gold = 1234;
+    request.GoldTicked = true;
+    engine::ApplyEdits(request);
+    ASSERT_TRUE(engine::WriteParameterBlocks());
+    SaveFixture expected = original;
+    expected.PutWord(StandardBlockStart(ParameterBlock::StatusBlock), 1234);
+    EXPECT_EQ(fixture::ReadFileBytes(path), expected.Bytes());
+}
+
 // The file as it should be after a request: the ticked fields at their places, nothing else.
 std::vector<std::uint8_t> Expected(const SaveFixture& original, const EditRequest& request) {
     SaveFixture file = original;
