@@ -32,10 +32,11 @@ std::size_t TransferAll(std::int64_t offset, std::size_t count, Transfer transfe
     return done;
 }
 
-bool WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t count) {
-    return TransferAll(0, count, [&](std::size_t done, off_t at) {
-               return ::pwrite(descriptor, bytes + done, count - done, at);
-           }) == count;
+std::size_t WriteAllAt(int descriptor, std::int64_t offset, const std::uint8_t* from,
+                       std::size_t count) {
+    return TransferAll(offset, count, [&](std::size_t done, off_t at) {
+        return ::pwrite(descriptor, from + done, count - done, at);
+    });
 }
 
 // A folder opened for its listing or its sync; an empty path names the
@@ -94,9 +95,7 @@ std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_
 }
 
 std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {
-    return TransferAll(offset, count, [&](std::size_t already, off_t at) {
-        return ::pwrite(Descriptor(handle_), from + already, count - already, at);
-    });
+    return WriteAllAt(Descriptor(handle_), offset, from, count);
 }
 
 bool SaveFile::Flush() {
@@ -124,7 +123,7 @@ bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std:
             if (errno == EEXIST) continue;
             return false;
         }
-        bool written = WriteAll(copy, bytes, count) && ::fsync(copy) == 0;
+        bool written = WriteAllAt(copy, 0, bytes, count) == count && ::fsync(copy) == 0;
         written = ::close(copy) == 0 && written;
         // One step: whatever stood at the name is replaced as a name.
         if (written && ::rename(temporary.c_str(), target.c_str()) == 0) {
