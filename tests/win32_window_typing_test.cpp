@@ -38,13 +38,6 @@ TEST_P(StepTest, StepsByOneWithinTheRange) {
     const StepCase& c = GetParam();
     SetText(c.field, c.start);
     const HWND edit = Edit(c.field);
-    const HWND arrows = form->Field(FieldOf(c.field)).UpDown();
-    RECT area{};
-    GetClientRect(arrows, &area);
-    auto click = [arrows](LPARAM at) {
-        SendMessageW(arrows, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        SendMessageW(arrows, WM_LBUTTONUP, 0, at);
-    };
     SetFocus(edit);
     for (int time = 0; time < c.times; ++time) {
         switch (c.by) {
@@ -53,10 +46,8 @@ TEST_P(StepTest, StepsByOneWithinTheRange) {
                 Key(WM_KEYDOWN, c.by == StepBy::UpKey ? VK_UP : VK_DOWN);
                 break;
             case StepBy::UpArrow:
-                click(MAKELPARAM(area.right / 2, area.bottom / 4));
-                break;
             case StepBy::DownArrow:
-                click(MAKELPARAM(area.right / 2, area.bottom * 3 / 4));
+                ClickArrow(c.field, c.by == StepBy::UpArrow);
                 break;
         }
     }

@@ -38,13 +38,8 @@ protected:
     int PositionOf(int number) const {
         return static_cast<int>(SendMessageW(UpDown(number), UDM_GETPOS32, 0, 0));
     }
-    // A click on the upper or the lower arrow.
     void Click(int number, bool up) {
-        RECT area{};
-        GetClientRect(UpDown(number), &area);
-        const LPARAM at = MAKELPARAM(area.right / 2, up ? area.bottom / 4 : area.bottom * 3 / 4);
-        SendMessageW(UpDown(number), WM_LBUTTONDOWN, MK_LBUTTON, at);
-        SendMessageW(UpDown(number), WM_LBUTTONUP, 0, at);
+        ClickArrow(number, up);
         fixture::Pump();
     }
 };
