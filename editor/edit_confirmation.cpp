@@ -16,33 +16,47 @@ std::string TickText(TickBox box) {
     return std::string(LayoutOf(box).Text);
 }
 
-// The Word16 fields a write sets, as the file holds them now.
-class FieldsNow {
-public:
-    explicit FieldsNow(engine::ParameterBlock block)
-        : block_(engine::State.SaveImage + engine::State.Offset(block)) {}
+// The one value that every one of `count` words from `first` on holds, or
+// the word for a mix.
+std::string ValueText(const engine::BlockView& block, std::size_t first, std::size_t count) {
+    const engine::Word16 value = block.At(first);
+    for (std::size_t entry = 1; entry < count; ++entry) {
+        if (block.At(first + entry * WordBytes) != value) return engine::messages::ConfirmMixedNow;
+    }
+    return std::to_string(value);
+}
 
-    engine::Word16 At(std::size_t position) const { return engine::ReadWord16(block_ + position); }
+// The HP as its field shows it, the second word, with the first beside it
+// when the two differ.
+std::string HpText(const engine::BlockView& status) {
+    const std::string shown = std::to_string(status.HpSecond());
+    if (status.HpFirst() == status.HpSecond()) return shown;
+    return Filled(engine::messages::ConfirmHpFirstWord, {shown, std::to_string(status.HpFirst())});
+}
 
-    // The one value that every one of `count` entries from `first` on holds,
-    // or the word for a mix.
-    std::string Text(std::size_t first, std::size_t count) const {
-        const engine::Word16 value = At(first);
-        for (std::size_t entry = 1; entry < count; ++entry) {
-            if (At(first + entry * WordBytes) != value) return engine::messages::ConfirmMixedNow;
+// One block as it will be written, beside the file as last seen.
+struct BlockPair {
+    explicit BlockPair(engine::ParameterBlock block)
+        : written(engine::BlockToWrite(block)), seen(engine::BlockAsLastSeen(block)) {}
+
+    bool Differs(std::size_t first, std::size_t count) const {
+        for (std::size_t entry = 0; entry < count; ++entry) {
+            if (written.At(first + entry * WordBytes) != seen.At(first + entry * WordBytes)) {
+                return true;
+            }
         }
-        return std::to_string(value);
+        return false;
+    }
+    void AddLine(std::string& text, const std::string& what, std::size_t first,
+                 std::size_t count) const {
+        text += '\n';
+        text += Filled(engine::messages::ConfirmLine,
+                       {what, ValueText(seen, first, count), ValueText(written, first, count)});
     }
 
-private:
-    const std::uint8_t* block_;
+    engine::BlockView written;
+    engine::BlockView seen;
 };
-
-void AddLine(std::string& text, const std::string& what, const std::string& now,
-             engine::Word16 written) {
-    text += '\n';
-    text += Filled(engine::messages::ConfirmLine, {what, now, std::to_string(written)});
-}
 
 }  // namespace
 
@@ -65,49 +79,58 @@ std::string Filled(std::string_view pattern, const std::vector<std::string>& pie
 std::string ConfirmationText(const engine::EditRequest& request) {
     using engine::ParameterBlock;
     std::string lines;
-    const FieldsNow status(ParameterBlock::StatusBlock);
-    if (request.GoldTicked) {
-        AddLine(lines, TickText(TickBox::CheckBox1), status.Text(engine::GoldPosition, 1),
-                request.Gold);
+    const BlockPair status(ParameterBlock::StatusBlock);
+    if (request.GoldTicked || status.Differs(engine::GoldPosition, 1)) {
+        status.AddLine(lines, TickText(TickBox::CheckBox1), engine::GoldPosition, 1);
     }
-    if (request.HpTicked) {
-        // Both HP words are written: one value now only when they agree.
-        static_assert(engine::HpSecondPosition == engine::HpFirstPosition + WordBytes);
-        AddLine(lines, TickText(TickBox::CheckBox2), status.Text(engine::HpFirstPosition, 2),
-                request.Hp);
+    static_assert(engine::HpSecondPosition == engine::HpFirstPosition + WordBytes);
+    if (request.HpTicked || status.Differs(engine::HpFirstPosition, 2)) {
+        lines += '\n';
+        lines +=
+            Filled(engine::messages::ConfirmLine,
+                   {TickText(TickBox::CheckBox2), HpText(status.seen), HpText(status.written)});
     }
-    if (request.CardsTicked) {
-        AddLine(lines,
-                Filled(engine::messages::ConfirmEveryCard,
-                       {TickText(TickBox::CheckBox3), std::to_string(engine::CardCount)}),
-                FieldsNow(ParameterBlock::CardTable).Text(0, engine::CardCount), request.Cards);
+    const BlockPair cards(ParameterBlock::CardTable);
+    if (request.CardsTicked || cards.Differs(0, engine::CardCount)) {
+        cards.AddLine(lines,
+                      Filled(engine::messages::ConfirmEveryCard,
+                             {TickText(TickBox::CheckBox3), std::to_string(engine::CardCount)}),
+                      0, engine::CardCount);
     }
 
     const engine::GeneralNumber n = request.General;
-    if (n >= engine::AllGenerals && n <= engine::GeneralCount) {
-        const bool every = n == engine::AllGenerals;
-        const std::size_t first = every ? 0 : WordBytes * static_cast<std::size_t>(n - 1);
-        const std::size_t count = every ? static_cast<std::size_t>(engine::GeneralCount) : 1;
-        const auto what = [&](TickBox box) {
-            return every ? Filled(engine::messages::ConfirmEveryGeneral,
-                                  {TickText(box), std::to_string(engine::GeneralCount)})
-                         : Filled(engine::messages::ConfirmOneGeneral,
-                                  {TickText(box), std::to_string(n)});
+    const bool every = n == engine::AllGenerals;
+    const bool oneGeneral = n >= 1 && n <= engine::GeneralCount;
+    const struct {
+        bool ticked;
+        TickBox box;
+        ParameterBlock block;
+    } perGeneral[] = {
+        {request.LevelTicked, TickBox::CheckBox4, ParameterBlock::LevelTable},
+        {request.ExperienceTicked, TickBox::CheckBox5, ParameterBlock::ExperienceTable},
+        {request.TotalNpTicked, TickBox::CheckBox6, ParameterBlock::NpTable},
+    };
+    for (const auto& field : perGeneral) {
+        const BlockPair table(field.block);
+        const auto general = [&](engine::GeneralNumber k) {
+            table.AddLine(lines,
+                          Filled(engine::messages::ConfirmOneGeneral,
+                                 {TickText(field.box), std::to_string(k)}),
+                          engine::GeneralPosition(k), 1);
         };
-        const struct {
-            bool ticked;
-            TickBox box;
-            ParameterBlock block;
-            engine::Word16 value;
-        } perGeneral[] = {
-            {request.LevelTicked, TickBox::CheckBox4, ParameterBlock::LevelTable, request.Level},
-            {request.ExperienceTicked, TickBox::CheckBox5, ParameterBlock::ExperienceTable,
-             request.Experience},
-            {request.TotalNpTicked, TickBox::CheckBox6, ParameterBlock::NpTable, request.TotalNp},
-        };
-        for (const auto& field : perGeneral) {
-            if (!field.ticked) continue;
-            AddLine(lines, what(field.box), FieldsNow(field.block).Text(first, count), field.value);
+        if (field.ticked && every) {
+            table.AddLine(lines,
+                          Filled(engine::messages::ConfirmEveryGeneral,
+                                 {TickText(field.box), std::to_string(engine::GeneralCount)}),
+                          0, static_cast<std::size_t>(engine::GeneralCount));
+            continue;
+        }
+        const bool listedGeneral = field.ticked && oneGeneral;
+        // Any other general whose entry will change is listed as well.
+        for (engine::GeneralNumber k = 1; k <= engine::GeneralCount; ++k) {
+            if ((listedGeneral && k == n) || table.Differs(engine::GeneralPosition(k), 1)) {
+                general(k);
+            }
         }
     }
 

@@ -13,10 +13,12 @@ namespace editor {
 // `pattern` with each "{}" replaced by the next of `pieces`.
 std::string Filled(std::string_view pattern, const std::vector<std::string>& pieces);
 
-// The question, and under it one line for each ticked value of `request`:
-// the tick box's text (with how many entries a write to every card or every
-// general sets), the value in the file now, and the value to be written. The
-// values now are those of the save image, where the blocks were located.
+// The question, and under it one line for each value that will be written:
+// each ticked one of `request`, and any other whose bytes in the buffers
+// differ from the file as last seen. A line gives the tick box's text (with
+// how many entries a write to every card or every general sets), the value as
+// last seen, and the value to be written. Built from the buffers once the
+// request was applied to them.
 std::string ConfirmationText(const engine::EditRequest& request);
 
 }  // namespace editor

@@ -166,15 +166,16 @@ void FormCommands::Button3Click() {
         engine::ShowMessage(engine::messages::NotLocated, engine::MessageIcon::Exclamation);
         return;
     }
-    // Read before the question, so that it lists exactly what will be written.
+    // Applied before the question, so that it lists the bytes that will be written.
     const engine::EditRequest request = ReadRequest();
+    engine::ApplyEdits(request);
     if (engine::ShowMessage(ConfirmationText(request), engine::MessageIcon::Question,
                             engine::MessageButtons::OkCancel) != engine::MessageAnswer::Ok) {
+        engine::DiscardEdits();
         return;
     }
-    engine::ApplyEdits(request);
+    // Its read-back, on the same handle, already made the image the file again.
     if (!engine::WriteParameterBlocks()) return;
-    engine::ReopenSaveFile();
     engine::ShowMessage(engine::messages::EditDone, engine::MessageIcon::Information);
 }
 

@@ -13,6 +13,8 @@ inline constexpr const char* NotLocated = "アドレスの検索に失敗して�
 inline constexpr const char* ConfirmEdit = "パラメータを改造しても宜しいですか？";
 inline constexpr const char* EditDone = "パラメータを改造しました。";
 inline constexpr const char* WriteFailed = "セーブファイルへの書き込みに失敗しました。";
+inline constexpr const char* UndoFailed =
+    "セーブファイルへの書き込みに失敗し、元に戻せませんでした。バックアップから戻してください。";
 inline constexpr const char* ChangedSinceSelect =
     "セーブファイルが選択後に変更されています。もう一度選択してください。";
 inline constexpr const char* BackupFailed = "バックアップファイルを作成できませんでした。";
@@ -23,6 +25,8 @@ inline constexpr const char* ConfirmLine = "{}：{} → {}";  // what, now, to b
 inline constexpr const char* ConfirmEveryCard = "{}（{}件すべて）";
 inline constexpr const char* ConfirmOneGeneral = "{}（武将{}）";
 inline constexpr const char* ConfirmEveryGeneral = "{}（武将{}人すべて）";
+// The HP as its field shows it, and the other word of the two where they differ.
+inline constexpr const char* ConfirmHpFirstWord = "{}（{}）";
 // Where the entries to be written do not all hold the same value now.
 inline constexpr const char* ConfirmMixedNow = "まちまち";
 

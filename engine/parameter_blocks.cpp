@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <vector>
+#include <memory>
 
 #include "engine/message_box.h"
 #include "engine/messages.h"
@@ -24,6 +24,48 @@ void WriteWord16(std::uint8_t* at, Word16 value) {
 
 // ---- Parameter blocks ----------------------------------------------------
 
+namespace {
+
+std::span<const std::uint8_t> BufferBytes(ParameterBlock block) {
+    return {State.Buffer(block), static_cast<std::size_t>(BlockLength(block))};
+}
+
+// LoadBlocks placed each block inside the file as last seen.
+std::span<const std::uint8_t> LastSeenBytes(ParameterBlock block) {
+    return std::span<const std::uint8_t>(State.FileBytes)
+        .subspan(static_cast<std::size_t>(State.Offset(block)),
+                 static_cast<std::size_t>(BlockLength(block)));
+}
+
+// Overwrites the buffers with the blocks of the file as last seen; false,
+// with nothing copied, when a block does not lie wholly inside it.
+bool CopyBlocksFromLastSeen() {
+    for (const ParameterBlock block : AllBlocks) {
+        const auto end = static_cast<std::size_t>(State.Offset(block)) +
+                         static_cast<std::size_t>(BlockLength(block));
+        if (State.Offset(block) <= 0 || end > State.FileBytes.size()) return false;
+    }
+    for (const ParameterBlock block : AllBlocks) {
+        const std::span<const std::uint8_t> bytes = LastSeenBytes(block);
+        std::copy(bytes.begin(), bytes.end(), State.Buffer(block));
+    }
+    return true;
+}
+
+}  // namespace
+
+BlockView BlockToWrite(ParameterBlock block) {
+    return BlockView(BufferBytes(block));
+}
+
+BlockView BlockAsLastSeen(ParameterBlock block) {
+    return BlockView(LastSeenBytes(block));
+}
+
+void DiscardEdits() {
+    if (State.Located) CopyBlocksFromLastSeen();
+}
+
 std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n) {
     SaveFile file(State.SaveFileName);
     if (!file.IsOpen()) {
@@ -35,31 +77,24 @@ std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n) {
     // From the bytes the blocks were located in and the backups are written
     // from, not from a second read: a game rewriting its save meanwhile could
     // leave a block half read, with another file's bytes in its buffer.
-    for (const ParameterBlock block : AllBlocks) {
-        const auto length = static_cast<std::size_t>(BlockLength(block));
-        // LocateBlocks placed each inside them; never a byte past their end.
-        if (static_cast<std::size_t>(State.Offset(block)) + length > State.FileBytes.size()) {
-            State.Located = false;
-            return std::nullopt;
-        }
-        std::memcpy(State.Buffer(block), State.FileBytes.data() + State.Offset(block), length);
+    if (!CopyBlocksFromLastSeen()) {
+        State.Located = false;
+        return std::nullopt;
     }
-
-    const std::uint8_t* status = State.Buffer(ParameterBlock::StatusBlock);
+    const BlockView status = BlockToWrite(ParameterBlock::StatusBlock);
     LoadedValues values;
-    values.Gold = ReadWord16(status + GoldPosition);
-    values.Hp = ReadWord16(status + HpSecondPosition);
+    values.Gold = status.Gold();
+    values.Hp = status.HpSecond();
     if (n != AllGenerals) values.General = GeneralValues(n);
     return values;
 }
 
 std::optional<GeneralParameters> GeneralValues(GeneralNumber n) {
     if (n < 1 || n > GeneralCount) return std::nullopt;
-    const std::size_t entry = 2 * static_cast<std::size_t>(n - 1);
     return GeneralParameters{
-        ReadWord16(State.Buffer(ParameterBlock::LevelTable) + entry),
-        ReadWord16(State.Buffer(ParameterBlock::ExperienceTable) + entry),
-        ReadWord16(State.Buffer(ParameterBlock::NpTable) + entry),
+        BlockToWrite(ParameterBlock::LevelTable).General(n),
+        BlockToWrite(ParameterBlock::ExperienceTable).General(n),
+        BlockToWrite(ParameterBlock::NpTable).General(n),
     };
 }
 
@@ -73,7 +108,7 @@ void ApplyEdits(const EditRequest& request) {
     if (request.CardsTicked) {
         std::uint8_t* cards = State.Buffer(ParameterBlock::CardTable);
         for (std::size_t card = 0; card < CardCount; ++card) {
-            WriteWord16(cards + 2 * card, request.Cards);
+            WriteWord16(cards + CardPosition(card), request.Cards);
         }
     }
 
@@ -86,7 +121,7 @@ void ApplyEdits(const EditRequest& request) {
         return;
     }
     for (GeneralNumber n = first; n <= last; ++n) {
-        const std::size_t entry = 2 * static_cast<std::size_t>(n - 1);
+        const std::size_t entry = GeneralPosition(n);
         if (request.LevelTicked) {
             WriteWord16(State.Buffer(ParameterBlock::LevelTable) + entry, request.Level);
         }
@@ -99,147 +134,211 @@ void ApplyEdits(const EditRequest& request) {
     }
 }
 
+// ---- Writing the blocks in place -------------------------------------------
+
 namespace {
 
-// The bytes [Begin, End) of the file, which one write carries: blocks that
+constexpr std::size_t AllBlocksLength = [] {
+    std::size_t length = 0;
+    for (const Marker& marker : Markers)
+        length += static_cast<std::size_t>(marker.BlockLength);
+    return length;
+}();
+
+// The bytes [Begin, End) of the file that one write carries: blocks that
 // touch or overlap, never a byte between blocks.
 struct WriteRun {
-    std::int64_t Begin;
-    std::int64_t End;
+    std::int64_t Begin = 0;
+    std::int64_t End = 0;
+    std::size_t Length() const { return static_cast<std::size_t>(End - Begin); }
 };
 
-// The blocks grouped into as few runs as their layout allows.
-std::vector<WriteRun> RunsOfBlocks() {
-    std::vector<WriteRun> runs;
-    for (const ParameterBlock block : AllBlocks) {
-        runs.push_back(
-            {State.Offset(block), std::int64_t{State.Offset(block)} + BlockLength(block)});
+// Everything the write and its undo need, made before the check, in storage
+// of fixed size: between the check and the first write nothing is allocated.
+struct WritePlan {
+    std::array<WriteRun, BlockCount> Runs{};
+    std::size_t RunCount = 0;
+    // The runs' bytes back to back, as they will be written and as the file
+    // held them when last seen.
+    std::array<std::uint8_t, AllBlocksLength> Written{};
+    std::array<std::uint8_t, AllBlocksLength> Undo{};
+
+    std::span<const WriteRun> RunList() const { return {Runs.data(), RunCount}; }
+};
+
+// A buffer that lives as long as the program and only ever grows, left
+// unfilled: the check and the read-back read the whole file into it.
+class FileScratch {
+public:
+    std::uint8_t* Reserve(std::size_t length) {
+        if (length > capacity_) {
+            bytes_.reset(new std::uint8_t[length]);
+            capacity_ = length;
+        }
+        return bytes_.get();
     }
-    std::sort(runs.begin(), runs.end(),
+
+private:
+    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t capacity_ = 0;
+};
+
+FileScratch& Scratch() {
+    static FileScratch scratch;
+    return scratch;
+}
+
+// Overwrites `plan` with the runs of the located blocks, the buffers put in
+// where their blocks stand, and the bytes as last seen for the undo.
+void PrepareWritePlan(WritePlan& plan) {
+    std::array<WriteRun, BlockCount> blocks{};
+    for (const ParameterBlock block : AllBlocks) {
+        blocks[Index(block)] = {State.Offset(block),
+                                std::int64_t{State.Offset(block)} + BlockLength(block)};
+    }
+    std::sort(blocks.begin(), blocks.end(),
               [](const WriteRun& a, const WriteRun& b) { return a.Begin < b.Begin; });
-    std::vector<WriteRun> merged;
-    for (const WriteRun& run : runs) {
-        if (!merged.empty() && run.Begin <= merged.back().End) {
-            merged.back().End = std::max(merged.back().End, run.End);
+    plan.RunCount = 0;
+    for (const WriteRun& run : blocks) {
+        if (plan.RunCount > 0 && run.Begin <= plan.Runs[plan.RunCount - 1].End) {
+            WriteRun& last = plan.Runs[plan.RunCount - 1];
+            last.End = std::max(last.End, run.End);
         } else {
-            merged.push_back(run);
+            plan.Runs[plan.RunCount++] = run;
         }
     }
-    return merged;
-}
-
-// The runs' bytes, copied out of a whole file's bytes.
-struct RunBytes {
-    std::int64_t Begin;
-    std::vector<std::uint8_t> Bytes;
-};
-
-std::vector<RunBytes> CopyRuns(const std::vector<WriteRun>& runs,
-                               const std::vector<std::uint8_t>& file) {
-    std::vector<RunBytes> copies;
-    for (const WriteRun& run : runs) {
-        copies.push_back({run.Begin, {file.begin() + run.Begin, file.begin() + run.End}});
+    std::size_t at = 0;
+    for (const WriteRun& run : plan.RunList()) {
+        std::copy_n(State.FileBytes.begin() + run.Begin, run.Length(), plan.Undo.begin() + at);
+        std::copy_n(State.FileBytes.begin() + run.Begin, run.Length(), plan.Written.begin() + at);
+        for (const ParameterBlock block : AllBlocks) {
+            if (State.Offset(block) < run.Begin || State.Offset(block) >= run.End) continue;
+            std::copy_n(State.Buffer(block), BlockLength(block),
+                        plan.Written.begin() + at + (State.Offset(block) - run.Begin));
+        }
+        at += run.Length();
     }
-    return copies;
 }
 
-// The file with the five buffers put in where their blocks stand.
-std::vector<std::uint8_t> FileWithBlocks(const std::vector<std::uint8_t>& file) {
-    std::vector<std::uint8_t> edited = file;
-    for (const ParameterBlock block : AllBlocks) {
-        std::memcpy(edited.data() + State.Offset(block), State.Buffer(block),
-                    static_cast<std::size_t>(BlockLength(block)));
-    }
-    return edited;
-}
-
-// Overwrites the runs' places in the open file with their bytes.
-bool OverwriteRunsInFile(SaveFile& file, const std::vector<RunBytes>& runs) {
+// Overwrites the runs' places in the open file with `bytes`, the runs' bytes
+// back to back.
+bool OverwriteRunsInFile(SaveFile& file, const WritePlan& plan,
+                         const std::array<std::uint8_t, AllBlocksLength>& bytes) {
     bool complete = true;
-    for (const RunBytes& run : runs) {
-        complete &= file.WriteAt(run.Begin, run.Bytes.data(), run.Bytes.size()) == run.Bytes.size();
+    std::size_t at = 0;
+    for (const WriteRun& run : plan.RunList()) {
+        complete &= file.WriteAt(run.Begin, bytes.data() + at, run.Length()) == run.Length();
+        at += run.Length();
     }
     return complete;
 }
 
-// Overwrites `into` with the whole open file; false when it is not
-// `length` bytes long or cannot be read whole.
-bool ReadWholeFileInto(SaveFile& file, std::size_t length, std::vector<std::uint8_t>& into) {
-    if (file.Length() != static_cast<std::int64_t>(length)) return false;
-    into.resize(length);
-    return file.ReadAt(0, into.data(), into.size()) == into.size();
+// Overwrites the scratch with the whole open file, of the length last seen;
+// the scratch, or null when the file does not read whole so.
+const std::uint8_t* ReadWholeFile(SaveFile& file) {
+    const std::size_t length = State.FileBytes.size();
+    std::uint8_t* into = Scratch().Reserve(length);
+    return file.ReadAt(0, into, length) == length ? into : nullptr;
 }
 
-// Overwrites `readInto` with the whole open file; true when that is exactly `bytes`.
-bool ReadIntoAndCompare(SaveFile& file, const std::vector<std::uint8_t>& bytes,
-                        std::vector<std::uint8_t>& readInto) {
-    return ReadWholeFileInto(file, bytes.size(), readInto) && readInto == bytes;
+// The open file is the very one last seen, of the same length.
+bool IsFileLastSeen(SaveFile& file) {
+    const std::optional<FileStatus> status = file.Status();
+    return status && State.FileId && status->Identity == *State.FileId &&
+           status->Length == static_cast<std::int64_t>(State.FileBytes.size());
 }
 
-// The open file is the very one ReadSaveImage read, not another put at its name.
-bool IsSelectedFile(SaveFile& file) {
-    const std::optional<FileIdentity> identity = file.Identity();
-    return identity && State.FileId && *identity == *State.FileId;
-}
-
-// True when every byte outside the runs is as `bytes` has it, and the length too.
-bool FileHoldsOutsideRuns(SaveFile& file, const std::vector<std::uint8_t>& bytes,
-                          const std::vector<WriteRun>& runs) {
-    std::vector<std::uint8_t> found;
-    if (!ReadWholeFileInto(file, bytes.size(), found)) return false;
+// `found`, a whole file, holds the file as last seen outside the runs.
+bool OutsideRunsAsLastSeen(const std::uint8_t* found, const WritePlan& plan) {
+    const std::uint8_t* seen = State.FileBytes.data();
     std::int64_t from = 0;
-    for (const WriteRun& run : runs) {
-        if (!std::equal(found.begin() + from, found.begin() + run.Begin, bytes.begin() + from)) {
-            return false;
-        }
+    for (const WriteRun& run : plan.RunList()) {
+        if (!std::equal(found + from, found + run.Begin, seen + from)) return false;
         from = run.End;
     }
-    return std::equal(found.begin() + from, found.end(), bytes.begin() + from);
+    return std::equal(found + from, found + State.FileBytes.size(), seen + from);
 }
 
-// After a close that failed: the handle is gone, so the file is opened again;
-// the runs get their earlier bytes back only when it is still the same file
-// and nothing outside the runs has changed, so no other program's save is undone.
-void RestoreRunsInReopenedFile(const std::vector<WriteRun>& runs,
-                               const std::vector<RunBytes>& undo) {
-    SaveFile file(State.SaveFileName, FileSharing::DenyOtherWriters);
-    if (!file.IsOpen() || !IsSelectedFile(file) ||
-        !FileHoldsOutsideRuns(file, State.FileBytes, runs)) {
-        return;
+// `found`, a whole file, holds the runs as written.
+bool RunsAsWritten(const std::uint8_t* found, const WritePlan& plan) {
+    std::size_t at = 0;
+    for (const WriteRun& run : plan.RunList()) {
+        if (!std::equal(found + run.Begin, found + run.End, plan.Written.begin() + at)) {
+            return false;
+        }
+        at += run.Length();
     }
-    OverwriteRunsInFile(file, undo);
-    file.Flush();
-    file.Close();
+    return true;
 }
 
-void RefuseChangedFile() {
-    State.Located = false;
-    ShowMessage(messages::ChangedSinceSelect, MessageIcon::Exclamation);
+bool HoldsAsLastSeen(const std::uint8_t* found) {
+    return found != nullptr &&
+           std::equal(found, found + State.FileBytes.size(), State.FileBytes.data());
 }
 
-void ReportFailedWrite() {
-    State.Located = false;
-    ShowMessage(messages::WriteFailed, MessageIcon::Error);
+// After a write or flush that failed, on the still open file: the runs get
+// their earlier bytes back. True once that is flushed and the file reads back
+// as last seen; what the file holds then counts, not how each write went (a
+// run the failed write never reached may refuse its undo as well).
+bool UndoOnOpenFile(SaveFile& file, const WritePlan& plan) {
+    OverwriteRunsInFile(file, plan, plan.Undo);
+    return file.Flush() && HoldsAsLastSeen(ReadWholeFile(file));
 }
 
-// Overwrites FileBytes, and the image with its first bytes, with the file as
-// this editor now knows it: the reference for the next Execute.
-void OverwriteReferenceWith(std::vector<std::uint8_t>&& bytes) {
-    State.FileBytes = std::move(bytes);
-    std::copy_n(State.FileBytes.begin(),
-                std::min(State.FileBytes.size(), static_cast<std::size_t>(State.ImageSize)),
-                State.SaveImage);
+// After a close that failed the handle is gone, so the file is opened again.
+// True when it then holds what was last seen, if need be once the runs got
+// their earlier bytes back; those are written only while it is still the same
+// file and nothing outside the runs has changed, so no other program's save is
+// undone. Once the undo was flushed and read back, a close that fails again
+// takes nothing from it.
+bool UndoInReopenedFile(const WritePlan& plan) {
+    SaveFile file(State.SaveFileName, FileSharing::DenyOtherWriters);
+    if (!file.IsOpen() || !IsFileLastSeen(file)) return false;
+    const std::uint8_t* found = ReadWholeFile(file);
+    if (found == nullptr) return false;
+    if (HoldsAsLastSeen(found)) return true;
+    return OutsideRunsAsLastSeen(found, plan) && UndoOnOpenFile(file, plan);
 }
 
-std::function<void()>& BeforeWriteProbe() {
-    static std::function<void()> probe;
+// The runs as written become the file as last seen: the reference of the next
+// Execute, and the image.
+void CommitWrittenRuns(const WritePlan& plan) {
+    std::size_t at = 0;
+    for (const WriteRun& run : plan.RunList()) {
+        std::copy_n(plan.Written.begin() + at, run.Length(), State.FileBytes.begin() + run.Begin);
+        const std::int64_t imaged = std::min<std::int64_t>(run.End, State.ImageSize);
+        if (imaged > run.Begin) {
+            std::copy_n(plan.Written.begin() + at, imaged - run.Begin, State.SaveImage + run.Begin);
+        }
+        at += run.Length();
+    }
+}
+
+// Each way out that wrote nothing, or undid it, leaves the edits discarded.
+bool Refuse(const char* message, MessageIcon icon, bool staysLocated = false) {
+    DiscardEdits();
+    if (!staysLocated) State.Located = false;
+    ShowMessage(message, icon);
+    return false;
+}
+
+bool ReportFailedWrite(bool undone) {
+    return Refuse(undone ? messages::WriteFailed : messages::UndoFailed, MessageIcon::Error);
+}
+
+std::function<void(WriteMoment)>& WriteProbe() {
+    static std::function<void(WriteMoment)> probe;
     return probe;
+}
+
+void Probe(WriteMoment moment) {
+    if (WriteProbe()) WriteProbe()(moment);
 }
 
 }  // namespace
 
-void InstallBeforeWriteProbe(std::function<void()> probe) {
-    BeforeWriteProbe() = std::move(probe);
+void InstallWriteProbe(std::function<void(WriteMoment)> probe) {
+    WriteProbe() = std::move(probe);
 }
 
 bool WriteParameterBlocks() {
@@ -247,56 +346,38 @@ bool WriteParameterBlocks() {
         ShowMessage(messages::NotLocated, MessageIcon::Exclamation);
         return false;
     }
-    SaveFile file(State.SaveFileName, FileSharing::DenyOtherWriters);
-    if (!file.IsOpen()) {
-        ShowMessage(messages::OpenFailed, MessageIcon::Error);
-        return false;
-    }
-    // Only into the very file Select read, and only while it holds every byte
-    // it held then: never older blocks over newer progress, nor into another file.
-    std::vector<std::uint8_t> readBack;
-    if (!IsSelectedFile(file) || !ReadIntoAndCompare(file, State.FileBytes, readBack)) {
-        file.Close();
-        RefuseChangedFile();
-        return false;
-    }
-    const std::vector<WriteRun> runs = RunsOfBlocks();
-    const std::vector<std::uint8_t> expected = FileWithBlocks(State.FileBytes);
-    // Taken before the first write, from the bytes the check just confirmed.
-    const std::vector<RunBytes> undo = CopyRuns(runs, State.FileBytes);
-    // Right after the check, on the same handle: the moment another writer
-    // could slip in between is as short as it can be made.
-    if (BeforeWriteProbe()) BeforeWriteProbe()();
-    if (!OverwriteRunsInFile(file, CopyRuns(runs, expected)) || !file.Flush()) {
-        OverwriteRunsInFile(file, undo);
-        file.Flush();
-        file.Close();
-        ReportFailedWrite();
-        return false;
-    }
-    // Read back into a buffer of its own: anything but the blocks changed means
-    // another writer came in between, and nothing more is written.
-    const bool asWritten = ReadIntoAndCompare(file, expected, readBack);
-    if (!file.Close()) {
-        RestoreRunsInReopenedFile(runs, undo);
-        ReportFailedWrite();
-        return false;
-    }
-    if (!asWritten) {
-        RefuseChangedFile();
-        return false;
-    }
-    OverwriteReferenceWith(std::move(readBack));
-    return true;
-}
+    // Prepare: what the write and the undo need, and the scratch, before the
+    // file is opened.
+    static WritePlan plan;
+    PrepareWritePlan(plan);
+    Scratch().Reserve(State.FileBytes.size());
 
-bool ReopenSaveFile() {
-    SaveFile file(State.SaveFileName);
-    if (!file.IsOpen()) {
-        ShowMessage(messages::OpenFailed, MessageIcon::Error);
-        return false;
+    SaveFile file(State.SaveFileName, FileSharing::DenyOtherWriters);
+    if (!file.IsOpen()) return Refuse(messages::OpenFailed, MessageIcon::Error, true);
+
+    // Check: only into the very file last seen, and only while it holds every
+    // byte it held then; never older blocks over newer progress.
+    Probe(WriteMoment::CheckStarts);
+    if (!IsFileLastSeen(file) || !HoldsAsLastSeen(ReadWholeFile(file))) {
+        file.Close();
+        return Refuse(messages::ChangedSinceSelect, MessageIcon::Exclamation);
     }
-    file.Close();
+    // Write and flush, right after the check on the same handle: the moment
+    // another writer could slip in between is as short as it can be made.
+    Probe(WriteMoment::WriteStarts);
+    if (!OverwriteRunsInFile(file, plan, plan.Written) || !file.Flush()) {
+        return ReportFailedWrite(UndoOnOpenFile(file, plan));
+    }
+    // Read back: anything but the blocks changed means another writer came in
+    // between, and nothing more is written.
+    const std::uint8_t* found = ReadWholeFile(file);
+    const bool asWritten =
+        found != nullptr && OutsideRunsAsLastSeen(found, plan) && RunsAsWritten(found, plan);
+    // Close: a deferred write error may only show now.
+    if (!file.Close()) return ReportFailedWrite(UndoInReopenedFile(plan));
+    if (!asWritten) return Refuse(messages::ChangedSinceSelect, MessageIcon::Exclamation);
+    // Commit.
+    CommitWrittenRuns(plan);
     return true;
 }
 

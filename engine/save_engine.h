@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,8 +70,32 @@ using GeneralNumber = int;
 inline constexpr GeneralNumber AllGenerals = 0;
 inline constexpr GeneralNumber GeneralCount = 21;
 
+// Where general n's entry stands in a per-general table.
+constexpr std::size_t GeneralPosition(GeneralNumber n) {
+    return 2 * static_cast<std::size_t>(n - 1);
+}
+constexpr std::size_t CardPosition(std::size_t entry) {
+    return 2 * entry;
+}
+
 Word16 ReadWord16(const std::uint8_t* at);
 void WriteWord16(std::uint8_t* at, Word16 value);
+
+// A block's bytes read as its fields.
+class BlockView {
+public:
+    explicit BlockView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+    Word16 At(std::size_t position) const { return ReadWord16(bytes_.data() + position); }
+    Word16 Gold() const { return At(GoldPosition); }
+    Word16 HpFirst() const { return At(HpFirstPosition); }
+    Word16 HpSecond() const { return At(HpSecondPosition); }
+    Word16 Card(std::size_t entry) const { return At(CardPosition(entry)); }
+    Word16 General(GeneralNumber n) const { return At(GeneralPosition(n)); }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+};
 
 // What Execute hands to ApplyEdits, read from the window's fields and ticks.
 struct EditRequest {
@@ -168,20 +193,32 @@ void LocateBlocks();
 std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n);
 std::optional<GeneralParameters> GeneralValues(GeneralNumber n);  // 1 to 21
 void ApplyEdits(const EditRequest& request);
-// Checks that the file is still the very file, byte for byte, that this editor
-// last saw, writes the blocks in place, flushes and reads them back; false, with
-// its message, when it did not write or the file is not as written. A failed
-// write puts the blocks' earlier bytes back and clears Located.
-bool WriteParameterBlocks();
-// Execute's step after a write: the file is opened again, with the open-failure
-// message when it cannot be. Nothing is read into the image: it stays what this
-// editor left in the file, so that a file changed since is found changed by
-// the next Execute.
-bool ReopenSaveFile();
 
-// Called between the check and the write; tests stand in there for the game
-// saving at that moment.
-void InstallBeforeWriteProbe(std::function<void()> probe);
+// The located blocks as they will be written (the buffers), and as the file
+// held them when this editor last saw it: at the last Select, or as the last
+// Execute left it.
+BlockView BlockToWrite(ParameterBlock block);
+BlockView BlockAsLastSeen(ParameterBlock block);
+// The buffers hold the blocks as last seen again: what an Execute that wrote
+// nothing leaves, so that no edit waits unlisted for the next one.
+void DiscardEdits();
+
+// Writes the buffers into the file in place, only while it is the very file,
+// byte for byte, that this editor last saw. True once written, flushed, read
+// back as written and closed; the file as written is then what was last seen.
+// Every other way out shows its message and discards the edits:
+//   - the file does not open: the open-failure message, Located stays;
+//   - it is another file, or changed since (also between the write and the
+//     read-back): the changed-file message, Located cleared;
+//   - a write, flush or close failed and the blocks' earlier bytes were put
+//     back: the failed-write message, Located cleared;
+//   - and they could not be put back: the failed-undo message, Located cleared.
+bool WriteParameterBlocks();
+
+// The moments of WriteParameterBlocks that tests stand in at: the game
+// saving, or a count of what happens in between.
+enum class WriteMoment { CheckStarts, WriteStarts };
+void InstallWriteProbe(std::function<void(WriteMoment)> probe);
 
 std::string BackupFileName(const std::string& saveFileName);
 void MakeBackup();

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +25,12 @@ struct FileIdentity {
     std::uint64_t Volume = 0;
     std::uint64_t Index = 0;
     bool operator==(const FileIdentity&) const = default;
+};
+
+// What one look at an open file tells: which file it is and how long.
+struct FileStatus {
+    FileIdentity Identity;
+    std::int64_t Length = 0;
 };
 
 enum class FileSharing {
@@ -45,8 +50,7 @@ public:
     SaveFile& operator=(const SaveFile&) = delete;
 
     bool IsOpen() const;
-    std::optional<FileIdentity> Identity();
-    std::int64_t Length();
+    std::optional<FileStatus> Status();
     // Each returns the count actually read or written.
     std::size_t ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count);
     std::size_t WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count);
@@ -56,15 +60,9 @@ public:
     bool Close();
 
 private:
-    bool CloseNative();
-
     // A descriptor, or a Windows HANDLE; -1 when not open on either.
     std::intptr_t handle_ = -1;
 };
-
-// Tests stand in here for a file system that reports a deferred write error
-// only at close: while `fails` answers true, Close closes and reports failure.
-void InstallCloseFailure(std::function<bool()> fails);
 
 // A file-size limit then makes a write fail instead of ending the program.
 void IgnoreFileSizeSignal();

@@ -1,5 +1,4 @@
-// What both platforms' file layers share: UTF-8 paths, the temporaries' names
-// and the close that tests can make fail.
+// What both platforms' file layers share: UTF-8 paths and the temporaries' names.
 #include <algorithm>
 #include <array>
 #include <random>
@@ -48,25 +47,6 @@ bool IsTemporaryName(std::string_view fileName) {
             const std::string_view digits = fileName.substr(prefix.size(), RandomDigits);
             return digits.find_first_not_of(Hex) == std::string_view::npos;
         });
-}
-
-namespace {
-
-std::function<bool()>& CloseFailure() {
-    static std::function<bool()> fails;
-    return fails;
-}
-
-}  // namespace
-
-void InstallCloseFailure(std::function<bool()> fails) {
-    CloseFailure() = std::move(fails);
-}
-
-bool SaveFile::Close() {
-    if (!IsOpen()) return false;
-    const bool closed = CloseNative();
-    return closed && !(CloseFailure() && CloseFailure()());
 }
 
 }  // namespace engine

@@ -9,10 +9,27 @@
 
 #include "engine/save_file.h"
 #include "engine/save_file_names.h"
+#include "engine/system_calls.h"
 
 namespace engine {
 
+namespace system_calls {
+
+const Table& System() {
+    static const Table calls{&::pread, &::pwrite, &::fsync, &::close};
+    return calls;
+}
+
+Table& Current() {
+    static Table calls = System();
+    return calls;
+}
+
+}  // namespace system_calls
+
 namespace {
+
+using system_calls::Current;
 
 int Descriptor(std::intptr_t handle) {
     return static_cast<int>(handle);
@@ -35,7 +52,7 @@ std::size_t TransferAll(std::int64_t offset, std::size_t count, Transfer transfe
 std::size_t WriteAllAt(int descriptor, std::int64_t offset, const std::uint8_t* from,
                        std::size_t count) {
     return TransferAll(offset, count, [&](std::size_t done, off_t at) {
-        return ::pwrite(descriptor, from + done, count - done, at);
+        return Current().pwrite(descriptor, from + done, count - done, at);
     });
 }
 
@@ -75,22 +92,17 @@ bool SaveFile::IsOpen() const {
     return handle_ >= 0;
 }
 
-std::optional<FileIdentity> SaveFile::Identity() {
+std::optional<FileStatus> SaveFile::Status() {
     struct stat status {};
     if (::fstat(Descriptor(handle_), &status) != 0) return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
-                        static_cast<std::uint64_t>(status.st_ino)};
-}
-
-std::int64_t SaveFile::Length() {
-    struct stat status {};
-    if (::fstat(Descriptor(handle_), &status) != 0) return 0;
-    return static_cast<std::int64_t>(status.st_size);
+    return FileStatus{
+        {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
+        static_cast<std::int64_t>(status.st_size)};
 }
 
 std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
     return TransferAll(offset, count, [&](std::size_t already, off_t at) {
-        return ::pread(Descriptor(handle_), into + already, count - already, at);
+        return Current().pread(Descriptor(handle_), into + already, count - already, at);
     });
 }
 
@@ -99,11 +111,12 @@ std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std
 }
 
 bool SaveFile::Flush() {
-    return ::fsync(Descriptor(handle_)) == 0;
+    return Current().fsync(Descriptor(handle_)) == 0;
 }
 
-bool SaveFile::CloseNative() {
-    const bool closed = ::close(Descriptor(handle_)) == 0;
+bool SaveFile::Close() {
+    if (!IsOpen()) return false;
+    const bool closed = Current().close(Descriptor(handle_)) == 0;
     handle_ = -1;
     return closed;
 }
@@ -123,8 +136,8 @@ bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std:
             if (errno == EEXIST) continue;
             return false;
         }
-        bool written = WriteAllAt(copy, 0, bytes, count) == count && ::fsync(copy) == 0;
-        written = ::close(copy) == 0 && written;
+        bool written = WriteAllAt(copy, 0, bytes, count) == count && Current().fsync(copy) == 0;
+        written = Current().close(copy) == 0 && written;
         // One step: whatever stood at the name is replaced as a name.
         if (written && ::rename(temporary.c_str(), target.c_str()) == 0) {
             SyncFolder(target.parent_path());

@@ -1,23 +1,32 @@
 // The save file on Windows: a handle, reads and writes at explicit offsets,
 // unbuffered, so a count is what reached the system.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 #include <algorithm>
 #include <limits>
 
 #include "engine/save_file.h"
 #include "engine/save_file_names.h"
 #include "engine/save_file_windows.h"
+#include "engine/system_calls.h"
 
 namespace engine {
 
+namespace system_calls {
+
+const Table& System() {
+    static const Table calls{&::ReadFile, &::WriteFile, &::FlushFileBuffers, &::CloseHandle};
+    return calls;
+}
+
+Table& Current() {
+    static Table calls = System();
+    return calls;
+}
+
+}  // namespace system_calls
+
 namespace {
+
+using system_calls::Current;
 
 HANDLE Native(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
@@ -35,7 +44,7 @@ public:
     HANDLE Get() const { return handle_; }
     bool Close() {
         if (!IsValid()) return false;
-        const bool closed = CloseHandle(handle_) != 0;
+        const bool closed = Current().CloseHandle(handle_) != 0;
         handle_ = INVALID_HANDLE_VALUE;
         return closed;
     }
@@ -84,7 +93,7 @@ std::size_t WriteAllAt(HANDLE file, std::int64_t offset, const std::uint8_t* fro
                        std::size_t count) {
     return TransferAll(offset, count,
                        [&](std::size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
-                           return WriteFile(file, from + done, chunk, moved, at) != 0;
+                           return Current().WriteFile(file, from + done, chunk, moved, at) != 0;
                        });
 }
 
@@ -133,25 +142,23 @@ bool SaveFile::IsOpen() const {
     return Native(handle_) != INVALID_HANDLE_VALUE;
 }
 
-std::optional<FileIdentity> SaveFile::Identity() {
+std::optional<FileStatus> SaveFile::Status() {
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(Native(handle_), &information)) return std::nullopt;
-    return FileIdentity{
-        information.dwVolumeSerialNumber,
-        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
-}
-
-std::int64_t SaveFile::Length() {
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(Native(handle_), &size)) return 0;
-    return size.QuadPart < 0 ? 0 : static_cast<std::int64_t>(size.QuadPart);
+    const std::uint64_t length =
+        (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+    return FileStatus{
+        {information.dwVolumeSerialNumber,
+         (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow},
+        static_cast<std::int64_t>(std::min<std::uint64_t>(
+            length, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))};
 }
 
 std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
-    return TransferAll(offset, count,
-                       [&](std::size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
-                           return ReadFile(Native(handle_), into + done, chunk, moved, at) != 0;
-                       });
+    return TransferAll(
+        offset, count, [&](std::size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
+            return Current().ReadFile(Native(handle_), into + done, chunk, moved, at) != 0;
+        });
 }
 
 std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {
@@ -159,11 +166,12 @@ std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std
 }
 
 bool SaveFile::Flush() {
-    return FlushFileBuffers(Native(handle_)) != 0;
+    return Current().FlushFileBuffers(Native(handle_)) != 0;
 }
 
-bool SaveFile::CloseNative() {
-    const bool closed = ::CloseHandle(Native(handle_)) != 0;
+bool SaveFile::Close() {
+    if (!IsOpen()) return false;
+    const bool closed = Current().CloseHandle(Native(handle_)) != 0;
     handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
     return closed;
 }
@@ -186,8 +194,8 @@ bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std:
             if (GetLastError() == ERROR_FILE_EXISTS) continue;
             return false;
         }
-        bool written =
-            WriteAllAt(copy.Get(), 0, bytes, count) == count && FlushFileBuffers(copy.Get()) != 0;
+        bool written = WriteAllAt(copy.Get(), 0, bytes, count) == count &&
+                       Current().FlushFileBuffers(copy.Get()) != 0;
         written = copy.Close() && written;  // closed in any case: an open file cannot be deleted
         // One step: whatever stood at the name is replaced as a name.
         if (written && MoveFileExW(temporary.c_str(), target.c_str(),

@@ -63,8 +63,9 @@ bool ReadSaveImage() {
         ShowMessage(messages::OpenFailed, MessageIcon::Error);
         return false;
     }
-    State.FileId = file.Identity();
-    State.FileLength = file.Length();
+    const std::optional<FileStatus> status = file.Status();
+    State.FileId = status ? std::optional<FileIdentity>(status->Identity) : std::nullopt;
+    State.FileLength = status ? status->Length : 0;
     // A longer file is imaged and searched only as far as the image reaches.
     State.ImageSize =
         static_cast<std::int32_t>(std::min<std::int64_t>(State.FileLength, SaveImageCapacity));

@@ -24,6 +24,7 @@
 #include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
+#include "fixture/call_faults.h"
 #include "fixture/save_fixture.h"
 #include "fixture/save_format.h"
 #include "fixture/scripted_form.h"
@@ -245,16 +246,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         form.SetTick(box, ticked);
     const bool limited = located && (data[0] & FileSizeLimitBit) != 0;
     const bool closeFails = located && (data[0] & CloseFailsBit) != 0;
-    if (closeFails) {
-        engine::InstallCloseFailure(
-            [first = true]() mutable { return std::exchange(first, false); });
-    }
     {
+        std::optional<fixture::CallFault> closeFault;
+        if (closeFails) closeFault.emplace(fixture::Call::Close, 1, fixture::Fault::Fails);
         std::optional<FileSizeLimit> limit;
         if (limited) limit.emplace(LimitInsideTheLastBlock());
         form.Commands().Button3Click();
     }
-    engine::InstallCloseFailure(nullptr);
     const bool failing = limited || closeFails;
     const bool written = scratch.lastMessage == engine::messages::EditDone;
     if (written != (located && !failing)) {

@@ -22,7 +22,7 @@ inline std::string StandardAfterRecommend(engine::GeneralNumber general) {
     return ConfirmQuestion +
            "\n\n"
            "資金（GOLD）：1234 → 65535\n"
-           "心臓（HP）：まちまち → 999\n"
+           "心臓（HP）：345（300） → 999\n"
            "カード（360件すべて）：まちまち → 50\n" +
            experience;
 }

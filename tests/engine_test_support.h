@@ -87,6 +87,13 @@ void ExpectOnlyMessage(const MessageRecorder& recorder, const std::string& text,
 
 void ResetEngineState();
 
+// A probe for engine::InstallWriteProbe that runs `body` right before the first write.
+inline std::function<void(engine::WriteMoment)> BeforeTheWrite(std::function<void()> body) {
+    return [body = std::move(body)](engine::WriteMoment moment) {
+        if (moment == engine::WriteMoment::WriteStarts) body();
+    };
+}
+
 // Every test starts from the state at start-up, with its work areas.
 class EngineTest : public ::testing::Test {
 protected:

@@ -284,7 +284,7 @@ TEST_F(FormCommandsTest, TheConfirmationListsEveryValueThatWillBeWritten) {
          SaveFixture::Standard(), [this] { form.Type(NumberField::CSpinEdit1, "500"); },
          "パラメータを改造しても宜しいですか？\n\n"
          "資金（GOLD）：1234 → 500\n"
-         "心臓（HP）：まちまち → 345\n"
+         "心臓（HP）：345（300） → 345\n"
          "カード（360件すべて）：まちまち → 0\n"
          "経験値（武将21人すべて）：まちまち → 0"},
         {"推奨 for every general, in a file whose values agree", alike,

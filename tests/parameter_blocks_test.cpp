@@ -252,7 +252,8 @@ TEST_F(ParameterBlocksTest, DifferingHpWordsShowTheSecondAndBecomeEqualWhenWritt
               Expected(original, Request(0, false, true, false, false, false, false)));
 }
 
-TEST_F(ParameterBlocksTest, AWriteThatCannotOpenKeepsTheEditsForTheNextWrite) {
+// A write that did not happen leaves no edit behind for the next one to write unlisted.
+TEST_F(ParameterBlocksTest, AWriteThatCannotOpenDiscardsItsEdits) {
     ASSERT_TRUE(Select(path));
     engine::ApplyEdits(Request(0, true, false, false, false, false, false));
     const std::string moved = dir.File("moved.QXD");
@@ -266,7 +267,7 @@ TEST_F(ParameterBlocksTest, AWriteThatCannotOpenKeepsTheEditsForTheNextWrite) {
     engine::ApplyEdits(Request(0, false, true, false, false, false, false));
     ASSERT_TRUE(engine::WriteParameterBlocks());
     EXPECT_EQ(fixture::ReadFileBytes(path),
-              Expected(original, Request(0, true, true, false, false, false, false)));
+              Expected(original, Request(0, false, true, false, false, false, false)));
 }
 
 TEST_F(ParameterBlocksTest, ASecondExecuteAfterTheReloadWritesAgain) {

@@ -322,7 +322,7 @@ TEST(Win32EndToEnd, SelectRecommendExecuteAndCloseChangeExactlyTheEditedBytes) {
     EXPECT_EQ(StaticTexts(confirm),
               std::vector<std::wstring>{Wide("パラメータを改造しても宜しいですか？\n\n"
                                              "資金（GOLD）：3850 → 65535\n"
-                                             "心臓（HP）：まちまち → 999\n"
+                                             "心臓（HP）：96（120） → 999\n"
                                              "カード（360件すべて）：まちまち → 50\n"
                                              "経験値（武将21人すべて）：まちまち → 65535")});
     EXPECT_NE(GetDlgItem(confirm, IDCANCEL), nullptr);

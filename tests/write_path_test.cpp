@@ -9,6 +9,7 @@
 #include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
+#include "fixture/call_faults.h"
 #include "fixture/save_fixture.h"
 #include "fixture/scripted_form.h"
 #include "tests/engine_test_support.h"
@@ -25,7 +26,6 @@ protected:
         ASSERT_TRUE(form.Commands().Construct(std::nullopt));
     }
     void TearDown() override {
-        engine::InstallCloseFailure(nullptr);
         form.Commands().CloseApp();
         testing_support::ResetEngineState();
     }
@@ -57,14 +57,15 @@ TEST_F(WritePathTest, AFailedCloseLeavesTheFileAsItWasAndSaysSo) {
         const char* what;
         int failingCloses;  // the write's own, then the one that puts the bytes back
     };
-    const Case cases[] = {{"the write's close", 1}, {"every close", 1000}};
+    const Case cases[] = {{"the write's close", 1}, {"every close", fixture::EveryCallFromThen}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SelectAndRecommend(SaveFixture::Standard().Bytes());
-        int left = c.failingCloses;
-        engine::InstallCloseFailure([&left] { return left-- > 0; });
-        form.Commands().Button3Click();
-        engine::InstallCloseFailure(nullptr);
+        {
+            const fixture::CallFault fault(fixture::Call::Close, 1, fixture::Fault::Fails,
+                                           c.failingCloses);
+            form.Commands().Button3Click();
+        }
         EXPECT_EQ(Texts(), (std::vector<std::string>{engine::messages::ConfirmEdit,
                                                      engine::messages::WriteFailed}));
         EXPECT_EQ(recorder.Messages().back().Icon, engine::MessageIcon::Error);

@@ -37,7 +37,7 @@ protected:
         recorder.Clear();
     }
     void TearDown() override {
-        engine::InstallBeforeWriteProbe(nullptr);
+        engine::InstallWriteProbe(nullptr);
         form.Commands().CloseApp();
         testing_support::ResetEngineState();
     }
@@ -74,13 +74,11 @@ protected:
 
 const std::vector<std::string> Done = {engine::messages::ConfirmEdit, engine::messages::EditDone};
 
-// The game saves between a write and the reload after it (the engine's two
-// steps, with the save between them): the next Execute must not write the
+// The game saves right after a write: the next Execute must not write the
 // older blocks over that save.
-TEST_F(WriteSafetyTest, ASaveMadeBetweenTheWriteAndTheReloadIsNeverOverwritten) {
+TEST_F(WriteSafetyTest, ASaveMadeRightAfterAWriteIsNeverOverwritten) {
     ASSERT_TRUE(engine::WriteParameterBlocks());
     const std::vector<std::uint8_t> game = GameSaves(10);
-    EXPECT_TRUE(engine::ReopenSaveFile());
     EXPECT_TRUE(recorder.Messages().empty());
 
     Execute();
@@ -123,9 +121,10 @@ TEST_F(WriteSafetyTest, ASaveMadeBetweenTheCheckAndTheWriteIsFoundAndReported) {
         // keep a new writer out during the write, this one was already in.
         std::fstream held(engine::PathFromUtf8(save),
                           std::ios::binary | std::ios::in | std::ios::out);
-        engine::InstallBeforeWriteProbe([&] { game = GameSavesThrough(held, c.at); });
+        engine::InstallWriteProbe(
+            testing_support::BeforeTheWrite([&] { game = GameSavesThrough(held, c.at); }));
         Execute();
-        engine::InstallBeforeWriteProbe(nullptr);
+        engine::InstallWriteProbe(nullptr);
         EXPECT_EQ(Texts(), (std::vector<std::string>{engine::messages::ConfirmEdit,
                                                      engine::messages::ChangedSinceSelect}));
         EXPECT_FALSE(engine::State.Located);

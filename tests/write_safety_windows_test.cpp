@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(form.Commands().Construct(std::nullopt));
     }
     void TearDown() override {
-        engine::InstallBeforeWriteProbe(nullptr);
+        engine::InstallWriteProbe(nullptr);
         form.Commands().CloseApp();
         testing_support::ResetEngineState();
     }
@@ -57,10 +57,10 @@ protected:
 TEST_F(WindowsWriteTest, NoOtherProgramCanOpenTheSaveForWritingWhileExecuteWrites) {
     SaveFixture::Standard().WriteTo(save);
     bool heldDuringWrite = true;
-    engine::InstallBeforeWriteProbe([&] {
+    engine::InstallWriteProbe(testing_support::BeforeTheWrite([&] {
         const FileHolder game(PathFromUtf8(save), L"all");
         heldDuringWrite = game.Held();
-    });
+    }));
     SelectRecommendExecute(save);
     EXPECT_EQ(Texts(), Done);
     EXPECT_FALSE(heldDuringWrite);
@@ -133,7 +133,8 @@ void RemoveLongFolder(std::wstring folder, const std::wstring& base) {
 
 std::vector<std::uint8_t> ReadLong(const std::wstring& path) {
     engine::SaveFile file(engine::Utf8FromPath(path));
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Length()));
+    const std::optional<engine::FileStatus> status = file.Status();
+    std::vector<std::uint8_t> bytes(status ? static_cast<std::size_t>(status->Length) : 0);
     bytes.resize(file.ReadAt(0, bytes.data(), bytes.size()));
     return bytes;
 }

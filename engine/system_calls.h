@@ -1,0 +1,43 @@
+// The system calls the file layer makes on an open file, in one table, so that
+// a test can make one of them fail, come back short or be interrupted. Only
+// the platform's file-layer sources and the tests include this.
+#pragma once
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <sys/types.h>
+#endif
+
+#include <cstddef>
+
+namespace engine::system_calls {
+
+#ifdef _WIN32
+struct Table {
+    BOOL(WINAPI* ReadFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+    BOOL(WINAPI* WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+    BOOL(WINAPI* FlushFileBuffers)(HANDLE);
+    BOOL(WINAPI* CloseHandle)(HANDLE);
+};
+#else
+struct Table {
+    ssize_t (*pread)(int, void*, std::size_t, off_t);
+    ssize_t (*pwrite)(int, const void*, std::size_t, off_t);
+    int (*fsync)(int);
+    int (*close)(int);
+};
+#endif
+
+// The system's own calls.
+const Table& System();
+// What the file layer calls now; System() unless a test put others in.
+Table& Current();
+
+}  // namespace engine::system_calls
