@@ -342,6 +342,68 @@ TEST_F(FormCommandsTest, TheConfirmationListsEveryValueThatWillBeWritten) {
     }
 }
 
+// Only the gold, then only the HP ticked, for the standard file.
+void TickOnly(fixture::ScriptedForm& form, TickBox only) {
+    for (int box = 0; box < editor::TickBoxCount; ++box)
+        form.SetTick(static_cast<TickBox>(box), static_cast<TickBox>(box) == only);
+}
+
+// An Execute that could not open the file leaves nothing for the next one to
+// write unlisted: the next question lists what it writes, and it writes that.
+TEST_F(FormCommandsTest, AnExecuteThatWroteNothingLeavesNoEditForTheNext) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    TickOnly(form, TickBox::CheckBox1);
+    form.Type(NumberField::CSpinEdit1, "1111");
+    const std::string away = dir.File("away.QXD");
+    std::filesystem::rename(engine::PathFromUtf8(save), engine::PathFromUtf8(away));
+    form.Commands().Button3Click();
+    std::filesystem::rename(engine::PathFromUtf8(away), engine::PathFromUtf8(save));
+    ASSERT_EQ(recorder.Messages().back().Text, engine::messages::OpenFailed);
+
+    TickOnly(form, TickBox::CheckBox2);
+    form.Type(NumberField::CSpinEdit2, "2222");
+    recorder.Clear();
+    form.Commands().Button3Click();
+    ExpectMessages({{testing_support::ConfirmQuestion + "\n\n心臓（HP）：345（300） → 2222",
+                     MessageIcon::Question},
+                    {engine::messages::EditDone, MessageIcon::Information}});
+    const std::vector<std::uint8_t> after = fixture::ReadFileBytes(save);
+    const std::size_t status = StandardStart(ParameterBlock::StatusBlock);
+    EXPECT_EQ(fixture::WordAt(after, status + format::GoldAt), fixture::KnownGold);
+    EXPECT_EQ(fixture::WordAt(after, status + format::HpFirstAt), 2222);
+    EXPECT_EQ(fixture::WordAt(after, status + format::HpSecondAt), 2222);
+}
+
+// The question is built from the bytes: a field whose bytes in the blocks to
+// be written differ from the file as last seen is listed, ticked or not.
+TEST_F(FormCommandsTest, TheConfirmationListsEveryFieldWhoseBytesWillChange) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    TickOnly(form, TickBox::CheckBox1);
+    form.Type(NumberField::CSpinEdit1, "500");
+    // Bytes that differ in the buffers without a tick: one card, general 5's
+    // level and the first HP word alone.
+    engine::WriteWord16(engine::State.Buffer(ParameterBlock::CardTable) + format::CardAt(3), 9);
+    engine::WriteWord16(engine::State.Buffer(ParameterBlock::LevelTable) + format::GeneralAt(5),
+                        77);
+    engine::WriteWord16(engine::State.Buffer(ParameterBlock::StatusBlock) + format::HpFirstAt,
+                        fixture::KnownHpSecond);
+    recorder.Answer(engine::MessageAnswer::Cancel);
+    form.Commands().Button3Click();
+    ExpectMessages({{testing_support::ConfirmQuestion +
+                         "\n\n"
+                         "資金（GOLD）：1234 → 500\n"
+                         "心臓（HP）：345（300） → 345\n"
+                         "カード（360件すべて）：まちまち → まちまち\n"
+                         "レベル（武将5）：" +
+                         std::to_string(fixture::KnownLevel(5)) + " → 77",
+                     MessageIcon::Question}});
+    // Cancelled: the buffers hold the file as last seen again.
+    EXPECT_EQ(engine::BlockToWrite(ParameterBlock::LevelTable).General(5), fixture::KnownLevel(5));
+    EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
+}
+
 TEST_F(FormCommandsTest, CancellingTheConfirmationWritesNothing) {
     SaveFixture::Standard().WriteTo(save);
     form.Select(save);
