@@ -99,17 +99,16 @@ std::optional<GeneralParameters> GeneralValues(GeneralNumber n) {
 }
 
 void ApplyEdits(const EditRequest& request) {
-    std::uint8_t* status = State.Buffer(ParameterBlock::StatusBlock);
-    if (request.GoldTicked) WriteWord16(status + GoldPosition, request.Gold);
-    if (request.HpTicked) {
-        WriteWord16(status + HpFirstPosition, request.Hp);
-        WriteWord16(status + HpSecondPosition, request.Hp);
-    }
+    const auto edit = [](ParameterBlock block) {
+        return BlockEditor({State.Buffer(block), static_cast<std::size_t>(BlockLength(block))});
+    };
+    BlockEditor status = edit(ParameterBlock::StatusBlock);
+    if (request.GoldTicked) status.SetGold(request.Gold);
+    if (request.HpTicked) status.SetHp(request.Hp);
     if (request.CardsTicked) {
-        std::uint8_t* cards = State.Buffer(ParameterBlock::CardTable);
-        for (std::size_t card = 0; card < CardCount; ++card) {
-            WriteWord16(cards + CardPosition(card), request.Cards);
-        }
+        BlockEditor cards = edit(ParameterBlock::CardTable);
+        for (std::size_t card = 0; card < CardCount; ++card)
+            cards.SetCard(card, request.Cards);
     }
 
     GeneralNumber first = request.General;
@@ -120,17 +119,20 @@ void ApplyEdits(const EditRequest& request) {
     } else if (request.General < 1 || request.General > GeneralCount) {
         return;
     }
-    for (GeneralNumber n = first; n <= last; ++n) {
-        const std::size_t entry = GeneralPosition(n);
-        if (request.LevelTicked) {
-            WriteWord16(State.Buffer(ParameterBlock::LevelTable) + entry, request.Level);
-        }
-        if (request.ExperienceTicked) {
-            WriteWord16(State.Buffer(ParameterBlock::ExperienceTable) + entry, request.Experience);
-        }
-        if (request.TotalNpTicked) {
-            WriteWord16(State.Buffer(ParameterBlock::NpTable) + entry, request.TotalNp);
-        }
+    const struct {
+        bool ticked;
+        ParameterBlock block;
+        Word16 value;
+    } perGeneral[] = {
+        {request.LevelTicked, ParameterBlock::LevelTable, request.Level},
+        {request.ExperienceTicked, ParameterBlock::ExperienceTable, request.Experience},
+        {request.TotalNpTicked, ParameterBlock::NpTable, request.TotalNp},
+    };
+    for (const auto& field : perGeneral) {
+        if (!field.ticked) continue;
+        BlockEditor table = edit(field.block);
+        for (GeneralNumber n = first; n <= last; ++n)
+            table.SetGeneral(n, field.value);
     }
 }
 

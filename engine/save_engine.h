@@ -97,6 +97,25 @@ private:
     std::span<const std::uint8_t> bytes_;
 };
 
+// The same over a buffer that is written.
+class BlockEditor {
+public:
+    explicit BlockEditor(std::span<std::uint8_t> bytes) : bytes_(bytes) {}
+
+    void Set(std::size_t position, Word16 value) { WriteWord16(bytes_.data() + position, value); }
+    void SetGold(Word16 value) { Set(GoldPosition, value); }
+    // Both HP words: the field shows one, the game reads both.
+    void SetHp(Word16 value) {
+        Set(HpFirstPosition, value);
+        Set(HpSecondPosition, value);
+    }
+    void SetCard(std::size_t entry, Word16 value) { Set(CardPosition(entry), value); }
+    void SetGeneral(GeneralNumber n, Word16 value) { Set(GeneralPosition(n), value); }
+
+private:
+    std::span<std::uint8_t> bytes_;
+};
+
 // What Execute hands to ApplyEdits, read from the window's fields and ticks.
 struct EditRequest {
     Word16 Gold = 0;
