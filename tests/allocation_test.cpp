@@ -10,8 +10,7 @@
 #include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "fixture/save_fixture.h"
-#include "fixture/scripted_form.h"
-#include "tests/engine_test_support.h"
+#include "tests/form_test.h"
 
 namespace {
 
@@ -42,12 +41,9 @@ void operator delete[](void* memory, std::size_t) noexcept {
 
 namespace {
 
-TEST(ExecuteAllocations, NoneBetweenTheCheckAndTheFirstWrite) {
-    testing_support::ResetEngineState();
-    testing_support::TempDir dir;
-    testing_support::MessageRecorder recorder;
-    fixture::ScriptedForm form;
-    ASSERT_TRUE(form.Commands().Construct(std::nullopt));
+using ExecuteAllocations = testing_support::FormTest;
+
+TEST_F(ExecuteAllocations, NoneBetweenTheCheckAndTheFirstWrite) {
     const std::string save = dir.File("ヌビラカSA.QXD");
     // Larger than the image, so that the whole-file buffers are not the image's.
     fixture::SaveFixture file = fixture::SaveFixture::Standard();
@@ -71,9 +67,6 @@ TEST(ExecuteAllocations, NoneBetweenTheCheckAndTheFirstWrite) {
         ASSERT_GE(atCheck, 0);
         EXPECT_EQ(atWrite, atCheck);
     }
-    engine::InstallWriteProbe(nullptr);
-    form.Commands().CloseApp();
-    testing_support::ResetEngineState();
 }
 
 }  // namespace

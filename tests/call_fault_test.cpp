@@ -12,8 +12,7 @@
 #include "engine/save_file.h"
 #include "fixture/call_faults.h"
 #include "fixture/save_fixture.h"
-#include "fixture/scripted_form.h"
-#include "tests/engine_test_support.h"
+#include "tests/form_test.h"
 
 namespace {
 
@@ -23,17 +22,8 @@ using fixture::EveryCallFromThen;
 using fixture::Fault;
 using fixture::SaveFixture;
 
-class CallFaultTest : public ::testing::Test {
+class CallFaultTest : public testing_support::FormTest {
 protected:
-    void SetUp() override {
-        testing_support::ResetEngineState();
-        ASSERT_TRUE(form.Commands().Construct(std::nullopt));
-    }
-    void TearDown() override {
-        form.Commands().CloseApp();
-        testing_support::ResetEngineState();
-    }
-
     // Select, 推奨 with the start-up ticks, and Execute answered OK; the last message.
     std::string SelectRecommendExecute(const std::string& path) {
         form.Select(path);
@@ -42,10 +32,6 @@ protected:
         form.Commands().Button3Click();
         return recorder.Messages().empty() ? std::string() : recorder.Messages().back().Text;
     }
-
-    testing_support::TempDir dir;
-    testing_support::MessageRecorder recorder;
-    fixture::ScriptedForm form;
 };
 
 enum class Ends { AsItWas, Edited, NeitherOne };

@@ -11,25 +11,15 @@
 #include "engine/save_file.h"
 #include "fixture/call_faults.h"
 #include "fixture/save_fixture.h"
-#include "fixture/scripted_form.h"
-#include "tests/engine_test_support.h"
+#include "tests/form_test.h"
 
 namespace {
 
 using engine::PathFromUtf8;
 using fixture::SaveFixture;
 
-class WritePathTest : public ::testing::Test {
+class WritePathTest : public testing_support::FormTest {
 protected:
-    void SetUp() override {
-        testing_support::ResetEngineState();
-        ASSERT_TRUE(form.Commands().Construct(std::nullopt));
-    }
-    void TearDown() override {
-        form.Commands().CloseApp();
-        testing_support::ResetEngineState();
-    }
-
     // Select of `bytes` at the save's name, Recommend, and the messages cleared.
     void SelectAndRecommend(const std::vector<std::uint8_t>& bytes) {
         fixture::WriteFileBytes(save, bytes);
@@ -45,9 +35,6 @@ protected:
         EXPECT_FALSE(engine::State.Located);
     }
 
-    testing_support::TempDir dir;
-    testing_support::MessageRecorder recorder;
-    fixture::ScriptedForm form;
     const std::string save = dir.File("ヌビラカSA.QXD");
     const std::string backup = dir.File("ヌビラカSA.BAK");
 };
