@@ -207,6 +207,15 @@ std::int32_t FindMarker(std::uint32_t firstWord, std::uint32_t secondWord,
                         std::int32_t displacement);
 void LocateBlocks();
 
+// The five markers' blocks in any bytes, as LocateBlocks finds them in the
+// image: each offset, 0 where a marker is missing, and whether every block
+// was found wholly inside the bytes.
+struct BlockSearch {
+    std::array<std::int32_t, BlockCount> Offsets{};
+    bool AllFound = false;
+};
+BlockSearch SearchBlocks(const std::uint8_t* bytes, std::int32_t size);
+
 // The located blocks into their buffers, from FileBytes, and the values to
 // show; the file is opened only to find that it still opens.
 std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n);

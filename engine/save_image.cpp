@@ -103,23 +103,33 @@ std::int32_t FindMarker(std::uint32_t firstWord, std::uint32_t secondWord,
     return BlockOffsetFor(position, displacement);
 }
 
-void LocateBlocks() {
-    State.Located = true;
+BlockSearch SearchBlocks(const std::uint8_t* image, std::int32_t size) {
     // The five searches in one pass over the image, with the results of five.
     std::array<MarkerWords, BlockCount> words{};
     for (const ParameterBlock block : AllBlocks)
         words[Index(block)] = WordsOf(block);
     std::array<std::int32_t, BlockCount> positions{};
-    ScanForMarkers(State.SaveImage, State.ImageSize, words, positions);
+    ScanForMarkers(image, size, words, positions);
+    BlockSearch search;
+    search.AllFound = true;
     for (const ParameterBlock block : AllBlocks) {
-        State.BlockOffset[Index(block)] =
-            BlockOffsetFor(positions[Index(block)], Markers[Index(block)].Displacement);
+        const std::int32_t position = positions[Index(block)];
+        const std::int32_t offset =
+            position == NotFound ? 0 : position + Markers[Index(block)].Displacement;
+        search.Offsets[Index(block)] = offset;
         // A block must lie wholly in the image, so that no byte never read
         // from this file is ever written into it and the file never grows.
-        if (std::int64_t{State.Offset(block)} + BlockLength(block) > State.ImageSize) {
-            State.Located = false;
+        if (offset == 0 || std::int64_t{offset} + BlockLength(block) > size) {
+            search.AllFound = false;
         }
     }
+    return search;
+}
+
+void LocateBlocks() {
+    const BlockSearch search = SearchBlocks(State.SaveImage, State.ImageSize);
+    State.BlockOffset = search.Offsets;
+    State.Located = search.AllFound;
     // Backups are written from FileBytes: only a file read whole in its one
     // read is located. A file longer than MaxSaveFileLength is not read so,
     // nor one whose read stopped short.
