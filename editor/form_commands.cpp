@@ -7,6 +7,9 @@
 #include "editor/form_layout.h"
 #include "editor/game_folder.h"
 #include "editor/number_field.h"
+#include "editor/version.h"
+#include "engine/backup_history.h"
+#include "engine/backup_restore.h"
 #include "engine/message_box.h"
 #include "engine/messages.h"
 #include "engine/save_engine.h"
@@ -189,6 +192,91 @@ void FormCommands::ChangeTCSpinEdit() {
     // While a number is typed it may lie outside 1 to 21: then nothing is shown.
     if (const auto general = engine::GeneralValues(ReadField(NumberField::CSpinEdit4))) {
         ShowGeneral(general->Level, general->Experience, general->TotalNp);
+    }
+}
+
+bool FormCommands::MenuItemEnabled(MenuItem item) const {
+    if (!TakesFiles()) return false;
+    return item == MenuItem::About || !engine::State.SaveFileName.empty();
+}
+
+void FormCommands::MenuItemClick(MenuItem item) {
+    if (!MenuItemEnabled(item)) return;
+    const RunningCommand command(running_);
+    switch (item) {
+        case MenuItem::RestoreFromBackup:
+            RestoreFromBackup();
+            return;
+        case MenuItem::OpenBackupFolder:
+            OpenBackupFolder();
+            return;
+        case MenuItem::About:
+            engine::ShowMessage(
+                Filled(engine::messages::AboutText,
+                       {engine::messages::Title, Version, engine::BackupHistoryFolderName}),
+                engine::MessageIcon::Information);
+            return;
+    }
+}
+
+namespace {
+
+// A copy as the list shows it: when it was taken, its gold and HP, its marks.
+std::string RowOf(const engine::RestorePoint& point) {
+    std::string row = point.Gold && point.Hp
+                          ? Filled(RestoreDialog.Row, {point.Taken, std::to_string(*point.Gold),
+                                                       std::to_string(*point.Hp)})
+                          : Filled(RestoreDialog.RowWithoutValues, {point.Taken});
+    if (point.First) row += RestoreDialog.FirstMark;
+    if (point.SameAsNow) row += RestoreDialog.SameAsNowMark;
+    return row;
+}
+
+}  // namespace
+
+void FormCommands::RestoreFromBackup() {
+    // Read now: the restore ends with a Select, which sets it anew.
+    const std::string save = engine::State.SaveFileName;
+    const std::vector<engine::RestorePoint> points = engine::RestorePointsOf(save);
+    if (points.empty()) {
+        engine::ShowMessage(engine::messages::NoBackupCopies, engine::MessageIcon::Information);
+        return;
+    }
+    std::vector<std::string> rows;
+    for (const engine::RestorePoint& point : points)
+        rows.push_back(RowOf(point));
+    const std::optional<std::size_t> chosen = view_.ShowRestoreDialog(rows);
+    if (!chosen || *chosen >= points.size()) return;
+    const engine::RestorePoint& point = points[*chosen];
+    if (engine::ShowMessage(
+            Filled(engine::messages::ConfirmRestore, {engine::StoredFileName(save), point.Taken}),
+            engine::MessageIcon::Question,
+            engine::MessageButtons::OkCancel) != engine::MessageAnswer::Ok) {
+        return;
+    }
+    switch (engine::RestoreFromCopy(save, point.Path)) {
+        case engine::RestoreOutcome::SaveNotOpened:
+            engine::ShowMessage(engine::messages::OpenFailed, engine::MessageIcon::Error);
+            return;
+        case engine::RestoreOutcome::Failed:
+            engine::ShowMessage(engine::messages::RestoreFailed, engine::MessageIcon::Error);
+            return;
+        case engine::RestoreOutcome::Restored:
+            break;
+    }
+    // The window then shows the restored values, and the .BAK is made anew.
+    ClampFields();
+    SelectChosen(save);
+}
+
+void FormCommands::OpenBackupFolder() {
+    const std::string& save = engine::State.SaveFileName;
+    if (!engine::HasBackupHistory(save)) {
+        engine::ShowMessage(engine::messages::NoBackupFolder, engine::MessageIcon::Information);
+        return;
+    }
+    if (!view_.OpenFolder(engine::BackupHistoryFolder(save))) {
+        engine::ShowMessage(engine::messages::FolderNotShown, engine::MessageIcon::Error);
     }
 }
 

@@ -53,6 +53,11 @@ public:
     // Whether SelectFile would take a file now.
     bool TakesFiles() const { return !running_ && !released_; }
 
+    // The form's menu: whether an item can be chosen now (no command, dialog
+    // or box up; a save picked, but for バージョン情報), and choosing it.
+    bool MenuItemEnabled(MenuItem item) const;
+    void MenuItemClick(MenuItem item);
+
     // OnClose. False while a command is running: the close is then refused,
     // so that the work areas are never released under it.
     bool CloseApp();
@@ -71,6 +76,8 @@ private:
     // Select from the chosen file's name on.
     void SelectChosen(const std::string& path);
     void ShowGeneral(int level, int experience, int totalNp);
+    void RestoreFromBackup();
+    void OpenBackupFolder();
 
     FormView& view_;
     std::optional<std::string> gameFolder_;

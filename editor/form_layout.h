@@ -109,4 +109,32 @@ struct OpenDialogLayout {
 inline constexpr OpenDialogLayout OpenDialog1{"セーブファイル選択", "ヌビラカ セーブファイル",
                                               "ヌビラカS?.QXD", "QXD"};
 
+// The form's menu, above the system's own items on Windows.
+inline constexpr std::array<std::string_view, MenuItemCount> MenuTexts{
+    "バックアップから戻す(&R)...", "バックアップフォルダーを開く(&O)", "バージョン情報(&A)"};
+constexpr std::string_view MenuText(MenuItem item) {
+    return MenuTexts[static_cast<std::size_t>(item)];
+}
+
+// The list of the history's copies that バックアップから戻す shows.
+struct RestoreDialogLayout {
+    std::string_view Title;
+    std::string_view RestoreButton;
+    std::string_view CancelButton;
+    // Each row: when the copy was taken, its gold and HP; the marks after it.
+    std::string_view Row;
+    std::string_view RowWithoutValues;
+    std::string_view FirstMark;
+    std::string_view SameAsNowMark;
+};
+inline constexpr RestoreDialogLayout RestoreDialog{
+    "バックアップから戻す",
+    "戻す",
+    "キャンセル",
+    "{}　資金 {}　HP {}",
+    "{}　（値を読み取れません）",
+    "　［最初の状態］",
+    "　［現在のファイル］",
+};
+
 }  // namespace editor

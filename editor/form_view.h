@@ -3,8 +3,10 @@
 // benchmark implement it without a window. Texts and paths are UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace editor {
 
@@ -28,6 +30,10 @@ struct OpenDialogRequest {
     std::string FileName;                   // the last chosen file, filled in; may be empty
 };
 
+// The form's menu: the window's system menu on Windows, its context menu on Linux.
+enum class MenuItem { RestoreFromBackup, OpenBackupFolder, About };
+inline constexpr int MenuItemCount = 3;
+
 class FormView {
 public:
     virtual ~FormView() = default;
@@ -41,6 +47,11 @@ public:
     virtual std::optional<std::string> ShowOpenDialog(const OpenDialogRequest& request) = 0;
     // Asks the window to close, which runs CloseApp like its own close box.
     virtual void Close() = 0;
+    // Modal: the list of copies to go back to, one row each, with 戻す and
+    // キャンセル; the row chosen, or nothing when the user cancels.
+    virtual std::optional<std::size_t> ShowRestoreDialog(const std::vector<std::string>& rows) = 0;
+    // The folder in the system's file manager; false when it could not be shown.
+    virtual bool OpenFolder(const std::string& folder) = 0;
 };
 
 }  // namespace editor

@@ -206,4 +206,29 @@ bool AddToBackupHistory(const std::string& saveFileName, const std::vector<std::
     return true;
 }
 
+bool HasBackupHistory(const std::string& saveFileName) {
+    return IsRealFolder(PathFromUtf8(BackupHistoryFolder(saveFileName)));
+}
+
+std::vector<HistoryCopy> BackupCopiesOf(const std::string& saveFileName) {
+    const fs::path history = PathFromUtf8(BackupHistoryFolder(saveFileName));
+    const fs::path name = PathFromUtf8(saveFileName).filename();
+    std::vector<HistoryCopy> copies;
+    if (!IsRealFolder(history)) return copies;
+    std::error_code error;
+    for (fs::directory_iterator entry(history, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code kind;
+        const std::string stamp = Utf8FromPath(entry->path().filename());
+        if (entry->is_symlink(kind) || !entry->is_directory(kind) || !HasStampShape(stamp) ||
+            !IsPlainFile(entry->path() / name)) {
+            continue;
+        }
+        copies.push_back({Utf8FromPath(entry->path() / name), stamp});
+    }
+    std::sort(copies.begin(), copies.end(),
+              [](const HistoryCopy& a, const HistoryCopy& b) { return a.Stamp < b.Stamp; });
+    return copies;
+}
+
 }  // namespace engine

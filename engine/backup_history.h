@@ -22,4 +22,16 @@ std::string BackupHistoryFolder(const std::string& saveFileName);
 // when the history has no copy of these bytes.
 bool AddToBackupHistory(const std::string& saveFileName, const std::vector<std::uint8_t>& bytes);
 
+// Whether the history folder beside the save stands, a folder and no link.
+bool HasBackupHistory(const std::string& saveFileName);
+
+// One copy in a save's history: its file, and its folder's name, which says
+// when it was taken ("2026-12-20 10-01-03.123").
+struct HistoryCopy {
+    std::string Path;
+    std::string Stamp;
+};
+// The copies of the save in its history, oldest first. Nothing is changed.
+std::vector<HistoryCopy> BackupCopiesOf(const std::string& saveFileName);
+
 }  // namespace engine

@@ -19,6 +19,18 @@ inline constexpr const char* ChangedSinceSelect =
     "セーブファイルが選択後に変更されています。もう一度選択してください。";
 inline constexpr const char* BackupFailed = "バックアップファイルを作成できませんでした。";
 
+// The backup menu.
+inline constexpr const char* ConfirmRestore = "{} を {} の状態に戻しても宜しいですか？";
+inline constexpr const char* RestoreFailed =
+    "バックアップから戻せませんでした。セーブファイルは元のままです。";
+inline constexpr const char* NoBackupCopies = "このセーブファイルのバックアップはまだありません。";
+inline constexpr const char* NoBackupFolder = "バックアップフォルダーはまだありません。";
+inline constexpr const char* FolderNotShown = "フォルダーを開けませんでした。";
+// The version box: the program and its version, the licence, where the history is kept.
+inline constexpr const char* AboutText =
+    "{} {}\n\nMIT License  Copyright (c) 2026 ヌビラカ Editor contributors\n\n"
+    "バックアップは、選んだセーブファイルと同じフォルダーの「{}」に保存されます。";
+
 // The lines under ConfirmEdit, one per ticked value; each {} takes the next
 // piece in turn.
 inline constexpr const char* ConfirmLine = "{}：{} → {}";  // what, now, to be written

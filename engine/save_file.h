@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -67,12 +68,23 @@ private:
 // A file-size limit then makes a write fail instead of ending the program.
 void IgnoreFileSizeSignal();
 
-// A new file at toUtf8 holding these bytes: written to a temporary name of
+// The whole file at that path, opened for reading only and shared as a save
+// file is; nothing when it does not open, is longer than `maxLength` or
+// does not read whole.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& utf8Path,
+                                                       std::int64_t maxLength);
+
+// A new file at toUtf8 holding these bytes, with the permissions or marks of
+// the file it replaces: written to a temporary name of
 // this editor's own beside it, flushed to the disk, and renamed over, so a
 // file, link or hard link standing there is replaced as a name and what it
 // pointed to is untouched. On any failure the target stays as it was and the
 // result is false; a folder at the target's name is left alone.
 bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8);
+
+// False where another program holds the file so that a rename cannot
+// replace it (on Windows, open without delete sharing); POSIX stops none.
+bool CanBeReplaced(const std::string& utf8Path);
 
 // Removes from that folder the temporaries that WriteFileReplacing names and a
 // killed run left behind; nothing else, and never a folder or a link.

@@ -136,7 +136,10 @@ bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std:
             if (errno == EEXIST) continue;
             return false;
         }
-        bool written = WriteAllAt(copy, 0, bytes, count) == count && Current().fsync(copy) == 0;
+        // The new file keeps the permissions of the one it replaces.
+        bool written = !S_ISREG(standing.st_mode) || ::fchmod(copy, standing.st_mode & 07777) == 0;
+        written =
+            written && WriteAllAt(copy, 0, bytes, count) == count && Current().fsync(copy) == 0;
         written = Current().close(copy) == 0 && written;
         // One step: whatever stood at the name is replaced as a name.
         if (written && ::rename(temporary.c_str(), target.c_str()) == 0) {
@@ -147,6 +150,27 @@ bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std:
         return false;
     }
     return false;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& utf8Path,
+                                                       std::int64_t maxLength) {
+    const int file = ::open(PathFromUtf8(utf8Path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    struct stat status {};
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxLength) {
+        bytes.emplace(static_cast<std::size_t>(status.st_size));
+        const std::size_t read = TransferAll(0, bytes->size(), [&](std::size_t done, off_t at) {
+            return Current().pread(file, bytes->data() + done, bytes->size() - done, at);
+        });
+        if (read != bytes->size()) bytes.reset();
+    }
+    Current().close(file);
+    return bytes;
+}
+
+bool CanBeReplaced(const std::string& /*utf8Path*/) {
+    return true;
 }
 
 void RemoveLeftoverTemporaries(const std::string& folderUtf8) {

@@ -176,6 +176,14 @@ bool SaveFile::Close() {
     return closed;
 }
 
+namespace {
+
+constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                 FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+}  // namespace
+
 bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8) {
     const std::wstring target = SystemPath(toUtf8);
     const DWORD standing = GetFileAttributesW(target.c_str());
@@ -200,12 +208,40 @@ bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std:
         // One step: whatever stood at the name is replaced as a name.
         if (written && MoveFileExW(temporary.c_str(), target.c_str(),
                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+            // The file keeps the marks of the one it replaced.
+            if (standing != INVALID_FILE_ATTRIBUTES) {
+                SetFileAttributesW(target.c_str(), standing & KeptAttributes);
+            }
             return true;
         }
         DeleteFileW(temporary.c_str());
         return false;
     }
     return false;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& utf8Path,
+                                                       std::int64_t maxLength) {
+    Handle file(CreateFileW(SystemPath(utf8Path).c_str(), GENERIC_READ, FullSharing, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file.IsValid() || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > maxLength) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
+    const std::size_t read = TransferAll(
+        0, bytes.size(), [&](std::size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
+            return Current().ReadFile(file.Get(), bytes.data() + done, chunk, moved, at) != 0;
+        });
+    if (read != bytes.size()) return std::nullopt;
+    return bytes;
+}
+
+bool CanBeReplaced(const std::string& utf8Path) {
+    // A program that holds the file without delete sharing keeps a rename off it.
+    Handle file(CreateFileW(SystemPath(utf8Path).c_str(), DELETE, FullSharing, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file.IsValid() || GetLastError() != ERROR_SHARING_VIOLATION;
 }
 
 void RemoveLeftoverTemporaries(const std::string& folderUtf8) {

@@ -11,6 +11,8 @@
 #include "editor/form_view.h"
 
 class QCheckBox;
+class QContextMenuEvent;
+class QPoint;
 class QFileDialog;
 class QKeyEvent;
 namespace Ui {
@@ -52,8 +54,14 @@ public slots:
     void SetCaption(const std::string& caption) override;
     std::optional<std::string> ShowOpenDialog(const editor::OpenDialogRequest& request) override;
     void Close() override;
+    std::optional<std::size_t> ShowRestoreDialog(const std::vector<std::string>& rows) override;
+    bool OpenFolder(const std::string& folder) override;
+
+    // The form's menu at `at`, a point on the screen.
+    void ShowFormMenu(const QPoint& at);
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -65,6 +73,7 @@ private:
     void SetUpWindowFont();
     void SetUpTickBoxFont();
     void SetUpKeyboard();
+    void SetUpMenu();
     // Alt and a digit toggle a tick box.
     bool ToggleTickBox(const QKeyEvent& key);
     // Return or keypad Enter on a focused button presses it, as on Windows.

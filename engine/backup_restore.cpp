@@ -1,0 +1,75 @@
+#include "engine/backup_restore.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/backup_history.h"
+#include "engine/save_file.h"
+
+namespace engine {
+
+namespace {
+
+std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& utf8Path) {
+    return ReadWholeFile(utf8Path, MaxSaveFileLength);
+}
+
+// "2026-12-20 10-01-03.123" as the player reads it: "2026/12/20 10:01:03".
+std::string TakenText(const std::string& stamp) {
+    std::string text = stamp.substr(0, stamp.find('.'));
+    for (const std::size_t at : {4, 7})
+        text[at] = '/';
+    for (const std::size_t at : {13, 16})
+        text[at] = ':';
+    return text;
+}
+
+}  // namespace
+
+std::vector<RestorePoint> RestorePointsOf(const std::string& saveFileName) {
+    const std::optional<std::vector<std::uint8_t>> now = ReadWhole(saveFileName);
+    const std::vector<HistoryCopy> copies = BackupCopiesOf(saveFileName);
+    std::vector<RestorePoint> points;
+    for (std::size_t index = 0; index < copies.size(); ++index) {
+        RestorePoint point;
+        point.Path = copies[index].Path;
+        point.Taken = TakenText(copies[index].Stamp);
+        point.First = index == 0;
+        if (const auto bytes = ReadWhole(point.Path)) {
+            point.SameAsNow = now && *now == *bytes;
+            // Searched as Select searches the image: within its first bytes.
+            const auto searched =
+                static_cast<std::int32_t>(std::min<std::size_t>(bytes->size(), SaveImageCapacity));
+            const BlockSearch search = SearchBlocks(bytes->data(), searched);
+            if (search.AllFound) {
+                const auto status =
+                    static_cast<std::size_t>(search.Offsets[Index(ParameterBlock::StatusBlock)]);
+                const BlockView view(std::span<const std::uint8_t>(*bytes).subspan(
+                    status, static_cast<std::size_t>(BlockLength(ParameterBlock::StatusBlock))));
+                point.Gold = view.Gold();
+                point.Hp = view.HpSecond();
+            }
+        }
+        points.push_back(point);
+    }
+    std::reverse(points.begin(), points.end());
+    return points;
+}
+
+RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::string& copyPath) {
+    const std::optional<std::vector<std::uint8_t>> copy = ReadWhole(copyPath);
+    if (!copy) return RestoreOutcome::Failed;
+    // The save must open as Execute opens it: a read-only one stays as it is.
+    if (!SaveFile(saveFileName).IsOpen()) return RestoreOutcome::SaveNotOpened;
+    const std::optional<std::vector<std::uint8_t>> now = ReadWhole(saveFileName);
+    if (!now) return RestoreOutcome::Failed;
+    // Never a way back that loses the save as it is now.
+    if (!AddToBackupHistory(saveFileName, *now)) return RestoreOutcome::Failed;
+    if (!CanBeReplaced(saveFileName)) return RestoreOutcome::SaveNotOpened;
+    if (!WriteFileReplacing(copy->data(), copy->size(), saveFileName)) {
+        return RestoreOutcome::Failed;
+    }
+    return RestoreOutcome::Restored;
+}
+
+}  // namespace engine
