@@ -149,6 +149,7 @@ TForm1::TForm1() {
                         FormLayout.ClientHeight, nullptr, nullptr, instance, this);
     try {
         CreateControls();
+        SetUpMenu();
         ApplyDpi(win32_window::DpiOf(window_));
         commands_.Start();
     } catch (...) {
@@ -357,6 +358,12 @@ LRESULT TForm1::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NOTIFY:
             return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_INITMENUPOPUP:
+            if (HIWORD(lParam) != 0) UpdateMenu(reinterpret_cast<HMENU>(wParam));
+            break;
+        case WM_SYSCOMMAND:
+            if (ChooseMenuItem(wParam)) return 0;
+            break;
         case WM_DROPFILES:
             // Released before Select, which may show its messages.
             if (const std::optional<std::string> path =

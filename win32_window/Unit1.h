@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/form_commands.h"
 #include "editor/form_layout.h"
@@ -37,6 +38,8 @@ public:
     void SetCaption(const std::string& caption) override;
     std::optional<std::string> ShowOpenDialog(const editor::OpenDialogRequest& request) override;
     void Close() override;
+    std::optional<std::size_t> ShowRestoreDialog(const std::vector<std::string>& rows) override;
+    bool OpenFolder(const std::string& folder) override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -47,6 +50,11 @@ private:
     void Command(int id, int notification);
     LRESULT Notify(const NMHDR& header);
     void CentreOnWorkArea();
+    // The form's menu, above the system menu's own items.
+    void SetUpMenu();
+    void UpdateMenu(HMENU menu);
+    // True when the system-menu command was one of the form's items.
+    bool ChooseMenuItem(WPARAM command);
     // The window and the fonts.
     void Release();
 

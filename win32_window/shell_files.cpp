@@ -42,4 +42,13 @@ std::optional<std::string> FirstArgument(const wchar_t* commandLine) {
     return first;
 }
 
+bool OpenFolderInShell(HWND owner, const std::string& folder) {
+    using Execute = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    static const Execute execute = SystemFunction<Execute>(ShellLibrary, "ShellExecuteW");
+    if (execute == nullptr) return false;
+    // Values above 32 say it was shown.
+    return reinterpret_cast<INT_PTR>(
+               execute(owner, L"open", Wide(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+}
+
 }  // namespace win32_window

@@ -1,6 +1,7 @@
 // The files the shell hands the program: a drop on the window (WM_DROPFILES)
 // and the command line Explorer starts it with ("Open with", a save dropped
-// on the program). The shell's library is loaded only when one comes.
+// on the program), and the folder it opens. The shell's library is loaded
+// only when one is needed.
 #pragma once
 
 #include <windows.h>
@@ -16,5 +17,8 @@ std::optional<std::string> FirstDroppedFile(HDROP drop);
 // The first argument after the program's name in a whole command line, as
 // GetCommandLineW gives it, split by the system's rules.
 std::optional<std::string> FirstArgument(const wchar_t* commandLine);
+
+// The folder in the system's file manager; false when it could not be shown.
+bool OpenFolderInShell(HWND owner, const std::string& folder);
 
 }  // namespace win32_window
