@@ -29,7 +29,7 @@ std::optional<editor::MenuItem> MenuItemOf(WPARAM command) {
 
 // The restore list as a dialog template in memory: a list and two buttons.
 constexpr WORD ListId = 100;
-constexpr short DialogWidth = 260, DialogHeight = 150;
+constexpr short DialogWidth = 320, DialogHeight = 130;
 constexpr WORD ListBoxClass = 0x0083, ButtonClass = 0x0080;
 
 class DialogTemplate {
