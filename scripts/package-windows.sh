@@ -97,12 +97,20 @@ How to use
    taken (for example 2026-12-20 10-19-11.123): up to 30 per save, the first
    one never removed.
 4. Tick the values to change, type them or press 推奨 (recommended),
-   then press 実行 (execute).
+   then press 実行 (execute). At start 資金, 心臓, カード and 経験値 are
+   ticked: a ticked value is written even when its field was not touched.
+   The confirmation lists every value that will be written, as it is now
+   and as it will be; press キャンセル to write nothing.
 
 To undo
-Close the game, then copy ヌビラカSA.BAK (or a copy from one of the dated
-folders in "ヌビラカ Editor バックアップ") into the save's folder under the
-save's name, ヌビラカSA.QXD, replacing it.
+Open the window's menu (Alt+Space, or a right-click on the title bar) and
+choose バックアップから戻す: it lists the copies of the save in its history,
+newest first, with their gold and HP. Pick one and press 戻す. The save as it
+is now is kept in the history first, then the chosen copy takes its place.
+By hand, with the game closed: copy a file from one of the dated folders in
+"ヌビラカ Editor バックアップ" over the save (ヌビラカSA.QXD). The .BAK beside
+the save is replaced at every 選択, so after 選択, 実行 and 選択 again it
+already holds the edited save.
 
 Under Wine
 Start it with a Japanese locale, as the game itself needs; otherwise Wine
