@@ -16,6 +16,8 @@ inline constexpr const char* WriteFailed = "セーブファイルへの書き込
 inline constexpr const char* ChangedSinceSelect =
     "セーブファイルが選択後に変更されています。もう一度選択してください。";
 inline constexpr const char* BackupFailed = "バックアップファイルを作成できませんでした。";
+inline constexpr const char* SaveBeingWritten =
+    "セーブファイルが書き込み中です。ゲームを閉じてから、もう一度選択してください。";
 
 // The lines under ConfirmEdit, one per ticked value; each {} takes the next
 // piece in turn.
