@@ -7,6 +7,7 @@
 #include "editor/form_layout.h"
 #include "editor/game_folder.h"
 #include "editor/number_field.h"
+#include "engine/backup_history.h"
 #include "engine/message_box.h"
 #include "engine/messages.h"
 #include "engine/save_engine.h"
@@ -110,6 +111,11 @@ void FormCommands::SelectChosen(const std::string& path) {
     engine::SetSaveFileName(path);
     view_.SetCaption(std::string(FormLayout.Caption) + std::string(CaptionSeparator) +
                      engine::StoredFileName(path));
+    // A copy in the history is what the player goes back to: never edited.
+    if (engine::IsInBackupHistory(path)) {
+        engine::ShowMessage(engine::messages::BackupNotEditable, engine::MessageIcon::Exclamation);
+        return;
+    }
     if (!engine::ReadSaveImage()) return;
     engine::LocateBlocks();
     if (!engine::State.Located) {

@@ -23,3 +23,10 @@ std::string BackupHistoryFolder(const std::string& saveFileName);
 bool AddToBackupHistory(const std::string& saveFileName, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace engine
+
+namespace engine {
+
+// Whether the file lies in a history folder, directly or in a copy's folder.
+bool IsInBackupHistory(const std::string& fileName);
+
+}  // namespace engine

@@ -18,6 +18,9 @@ inline constexpr const char* ChangedSinceSelect =
 inline constexpr const char* BackupFailed = "バックアップファイルを作成できませんでした。";
 inline constexpr const char* SaveBeingWritten =
     "セーブファイルが書き込み中です。ゲームを閉じてから、もう一度選択してください。";
+inline constexpr const char* BackupNotEditable =
+    "このファイルはバックアップです。編集はできません。戻すには、ゲームを閉じてから、"
+    "このファイルをセーブファイルの上にコピーしてください。";
 
 // The lines under ConfirmEdit, one per ticked value; each {} takes the next
 // piece in turn.
