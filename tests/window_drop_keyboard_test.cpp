@@ -12,10 +12,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "editor/form_commands.h"
 #include "engine/save_engine.h"
+#include "engine/save_file.h"
 #include "fixture/save_fixture.h"
 #include "qt_window/Unit1.h"
 #include "qt_window/application_setup.h"
@@ -26,10 +34,13 @@
 
 using fixture::SaveFixture;
 
+extern char** environ;
+
 namespace {
 
 const QString NotASaveText = QStringLiteral("アドレスの検索に失敗しました。");
 const QString ConfirmText = QStringLiteral("パラメータを改造しても宜しいですか？");
+const QString ShiftJisFolder = QStringLiteral("シフトJIS");
 
 std::string Utf8(const QString& text) {
     return text.toStdString();
@@ -61,6 +72,17 @@ private:
         return Find<TCSpinEdit>(QStringLiteral("CSpinEdit%1").arg(number))->text();
     }
     QString Backup(const QString& path) const { return path.chopped(4) + QStringLiteral(".BAK"); }
+    // "ヌビラカSA.QXD" in Shift-JIS, written in a folder of its own, and its backup's name.
+    std::string ShiftJisSave() const {
+        const std::string folder = Utf8(dir->filePath(ShiftJisFolder));
+        std::filesystem::create_directory(engine::PathFromUtf8(folder));
+        const std::string path = folder + "/\x83\x6B\x83\x72\x83\x89\x83\x4ASA.QXD";
+        SaveFixture::Standard().WriteTo(path);
+        return path;
+    }
+    static std::string ShiftJisBackup(const std::string& path) {
+        return path.substr(0, path.size() - 4) + ".BAK";
+    }
 
     // What a file manager's drop delivers: the drag enters, then the drop.
     // True when the window took the drop.
@@ -102,7 +124,11 @@ private slots:
         SaveFixture(600).WriteTo(Utf8(notSave));
         ShowForm();
     }
-    void cleanup() { CloseForm(); }
+    void cleanup() {
+        CloseForm();
+        // QTemporaryDir cannot name what is not UTF-8, nor remove it.
+        std::filesystem::remove_all(engine::PathFromUtf8(Utf8(dir->filePath(ShiftJisFolder))));
+    }
 
     void aDroppedSaveIsSelected() {
         bool entered = false;
@@ -119,11 +145,11 @@ private slots:
     }
 
     void aSaveNamedAtStartUpIsSelected() {
-        form->SelectStartUpFile({QStringLiteral("nubiraka-editor")});
+        form->SelectStartUpFile({"nubiraka-editor"});
         QCoreApplication::processEvents();
         QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor"));
 
-        form->SelectStartUpFile({QStringLiteral("nubiraka-editor"), save});
+        form->SelectStartUpFile({"nubiraka-editor", Utf8(save)});
         QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor"));  // once the window runs
         QCoreApplication::processEvents();
         ExpectSelected(save);
@@ -144,6 +170,35 @@ private slots:
         editor.kill();
         editor.waitForFinished(30000);
         QCOMPARE(fixture::ReadFileBytes(Utf8(Backup(save))), SaveFixture::Standard().Bytes());
+    }
+
+    // A name in Shift-JIS, as unzipped from a Windows archive: not UTF-8, so
+    // no QString can carry it.
+    void aSaveNamedAtStartUpInShiftJisIsSelected() {
+        const std::string path = ShiftJisSave();
+        form->SelectStartUpFile({"nubiraka-editor", path});
+        QCoreApplication::processEvents();
+        QVERIFY(driver->boxes.isEmpty());
+        QCOMPARE(engine::State.SaveFileName, path);
+        QVERIFY(engine::State.Located);
+        QCOMPARE(FieldText(1), QStringLiteral("1234"));
+        QCOMPARE(fixture::ReadFileBytes(ShiftJisBackup(path)), SaveFixture::Standard().Bytes());
+    }
+
+    void theProgramSelectsASaveInShiftJisItIsStartedWith() {
+        const std::string path = ShiftJisSave();
+        const std::filesystem::path backup = engine::PathFromUtf8(ShiftJisBackup(path));
+        std::string program = EDITOR_PROGRAM;
+        std::vector<char*> argv{program.data(), const_cast<char*>(path.c_str()), nullptr};
+        pid_t editor = -1;
+        QCOMPARE(::posix_spawn(&editor, program.c_str(), nullptr, nullptr, argv.data(), environ),
+                 0);
+        const std::unique_ptr<pid_t, void (*)(pid_t*)> ended(&editor, [](pid_t* started) {
+            ::kill(*started, SIGKILL);
+            ::waitpid(*started, nullptr, 0);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(backup), 30000);
+        QCOMPARE(fixture::ReadFileBytes(ShiftJisBackup(path)), SaveFixture::Standard().Bytes());
     }
 
     void aDroppedFileThatIsNoSaveGivesSelectsMessage() {
