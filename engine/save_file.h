@@ -66,7 +66,8 @@ private:
 // only at close: while `fails` answers true, Close closes and reports failure.
 void InstallCloseFailure(std::function<bool()> fails);
 
-// A file-size limit then makes a write fail instead of ending the program.
+// A file-size limit then makes a write fail instead of ending the program;
+// nothing on Windows, which has no such signal (see the Windows source for Wine).
 void IgnoreFileSizeSignal();
 
 // A new file at toUtf8 holding these bytes: written to a temporary name of
