@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 
 #include "editor/form_commands.h"
+#include "engine/backup_history.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
 #include "fixture/save_fixture.h"
@@ -40,6 +41,9 @@ namespace {
 
 const QString NotASaveText = QStringLiteral("アドレスの検索に失敗しました。");
 const QString ConfirmText = QStringLiteral("パラメータを改造しても宜しいですか？");
+const QString BackupText = QStringLiteral(
+    "このファイルはバックアップです。編集はできません。戻すには、ゲームを閉じてから、"
+    "このファイルをセーブファイルの上にコピーしてください。");
 const QString ShiftJisFolder = QStringLiteral("シフトJIS");
 
 std::string Utf8(const QString& text) {
@@ -213,6 +217,29 @@ private slots:
         QVERIFY(!engine::State.Located);
         QCOMPARE(FieldText(1), QStringLiteral("1234"));  // the values stay
         QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("メモ.BAK"))));
+    }
+
+    // A copy from the history, dropped, is not edited and gets no backup of its own.
+    void aDroppedCopyFromTheHistoryIsSaidToBeABackup() {
+        QVERIFY(Drop(LocalUrls({save})));
+        const QDir history(
+            QFileInfo(save).dir().filePath(QString::fromUtf8(engine::BackupHistoryFolderName)));
+        const QStringList copies = history.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(copies.size(), 1);
+        const QString copy = history.filePath(copies[0] + QStringLiteral("/ヌビラカSA.QXD"));
+        QVERIFY(QFile::exists(copy));
+
+        driver->Answer(QMessageBox::Ok);
+        QVERIFY(Drop(LocalUrls({copy})));
+        QTRY_VERIFY(driver->Done());
+        QCOMPARE(driver->boxes.size(), 1);
+        QCOMPARE(driver->boxes[0].text, BackupText);
+        QCOMPARE(driver->boxes[0].icon, QMessageBox::Warning);
+        ExpectSelected(copy);
+        QVERIFY(!engine::State.Located);
+        QCOMPARE(QDir(QFileInfo(copy).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QStringLiteral("ヌビラカSA.QXD")});
+        QCOMPARE(history.entryList(QDir::Dirs | QDir::NoDotAndDotDot), copies);
     }
 
     void ofSeveralDroppedFilesTheFirstIsTaken() {
