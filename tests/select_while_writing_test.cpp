@@ -103,11 +103,11 @@ protected:
     testing_support::MessageRecorder recorder;
     fixture::ScriptedForm form;
     const std::string save = dir.File("save.QXD");
-    const std::string backup = dir.File("save.BAK");
 };
 
 TEST_P(SelectWhileWritingTest, EachBackupIsOneWholeSaveOrTheSaveIsSaidToBeBusy) {
     SaveFixture::Stamped(0).WriteTo(save);
+    const std::string backup = dir.File("save.BAK");
     HistoryWatch history(dir.Path());
     Outcome outcome;
     {
