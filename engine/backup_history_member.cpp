@@ -2,6 +2,7 @@
 // in place, nor to get a backup and a history of its own there.
 #include <algorithm>
 #include <filesystem>
+#include <string>
 
 #include "engine/backup_history.h"
 #include "engine/save_file.h"
