@@ -108,6 +108,18 @@ private:
                  QStringLiteral("ヌビラカ Editor - ") + QFileInfo(path).fileName());
         QCOMPARE(QString::fromStdString(engine::State.SaveFileName), path);
     }
+    // A dropped file that Select takes without locating anything: it says so
+    // in one box, and the file is the selected one.
+    void DropGivingOnlyBox(const QString& path, const QString& text, QMessageBox::Icon icon) {
+        driver->Answer(QMessageBox::Ok);
+        QVERIFY(Drop(LocalUrls({path})));
+        QTRY_VERIFY(driver->Done());
+        QCOMPARE(driver->boxes.size(), 1);
+        QCOMPARE(driver->boxes[0].text, text);
+        QCOMPARE(driver->boxes[0].icon, icon);
+        ExpectSelected(path);
+        QVERIFY(!engine::State.Located);
+    }
     // The next Select's dialog starts in the file's folder with its name.
     void ExpectTheDialogStartsAt(const QString& path) {
         driver->CancelDialog();
@@ -207,14 +219,8 @@ private slots:
 
     void aDroppedFileThatIsNoSaveGivesSelectsMessage() {
         QVERIFY(Drop(LocalUrls({save})));
-        driver->Answer(QMessageBox::Ok);
-        QVERIFY(Drop(LocalUrls({notSave})));
-        QTRY_VERIFY(driver->Done());
-        QCOMPARE(driver->boxes.size(), 1);
-        QCOMPARE(driver->boxes[0].text, NotASaveText);
-        QCOMPARE(driver->boxes[0].icon, QMessageBox::Critical);
-        ExpectSelected(notSave);
-        QVERIFY(!engine::State.Located);
+        DropGivingOnlyBox(notSave, NotASaveText, QMessageBox::Critical);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(FieldText(1), QStringLiteral("1234"));  // the values stay
         QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("メモ.BAK"))));
     }
@@ -229,14 +235,8 @@ private slots:
         const QString copy = history.filePath(copies[0] + QStringLiteral("/ヌビラカSA.QXD"));
         QVERIFY(QFile::exists(copy));
 
-        driver->Answer(QMessageBox::Ok);
-        QVERIFY(Drop(LocalUrls({copy})));
-        QTRY_VERIFY(driver->Done());
-        QCOMPARE(driver->boxes.size(), 1);
-        QCOMPARE(driver->boxes[0].text, BackupText);
-        QCOMPARE(driver->boxes[0].icon, QMessageBox::Warning);
-        ExpectSelected(copy);
-        QVERIFY(!engine::State.Located);
+        DropGivingOnlyBox(copy, BackupText, QMessageBox::Warning);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(QDir(QFileInfo(copy).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{QStringLiteral("ヌビラカSA.QXD")});
         QCOMPARE(history.entryList(QDir::Dirs | QDir::NoDotAndDotDot), copies);
