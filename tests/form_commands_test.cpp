@@ -532,13 +532,13 @@ TEST_F(FormCommandsTest, AFileInTheHistoryIsNeitherLocatedNorBackedUp) {
         inHistory("ヌビラカSB.QXD"),                  // put there by hand
         inHistory("古い/もっと古い/ヌビラカSC.QXD"),  // deeper
         // The same copy by a name that only passes through another folder.
-        testing_support::Utf8(dir.Path() / "x" / ".." /
-                              engine::PathFromUtf8(testing_support::HistoryFolderName) /
-                              engine::PathFromUtf8(copies[0].Folder) / "ヌビラカSA.QXD"),
+        testing_support::Utf8(
+            dir.Path() / "x" / ".." / engine::PathFromUtf8(testing_support::HistoryFolderName) /
+            engine::PathFromUtf8(copies[0].Folder) / engine::PathFromUtf8("ヌビラカSA.QXD")),
 #ifdef _WIN32
         // The same folder to Windows, which ignores the case.
-        testing_support::Utf8(dir.Path() / engine::PathFromUtf8("ヌビラカ EDITOR バックアップ") /
-                              "ヌビラカSB.QXD"),
+        testing_support::Utf8(dir.Path() /
+                              engine::PathFromUtf8("ヌビラカ EDITOR バックアップ/ヌビラカSB.QXD")),
 #endif
     };
     for (const std::string& path : refused) {
