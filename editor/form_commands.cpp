@@ -113,6 +113,11 @@ void FormCommands::SelectChosen(const std::string& path) {
     engine::SetSaveFileName(path);
     view_.SetCaption(std::string(FormLayout.Caption) + std::string(CaptionSeparator) +
                      engine::StoredFileName(path));
+    // A copy in the history is what the player goes back to: never edited.
+    if (engine::IsInBackupHistory(path)) {
+        engine::ShowMessage(engine::messages::BackupNotEditable, engine::MessageIcon::Exclamation);
+        return;
+    }
     if (!engine::ReadSaveImage()) return;
     engine::LocateBlocks();
     if (!engine::State.Located) {

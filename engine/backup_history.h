@@ -35,3 +35,10 @@ struct HistoryCopy {
 std::vector<HistoryCopy> BackupCopiesOf(const std::string& saveFileName);
 
 }  // namespace engine
+
+namespace engine {
+
+// Whether the file lies in a history folder, directly or in a copy's folder.
+bool IsInBackupHistory(const std::string& fileName);
+
+}  // namespace engine

@@ -18,6 +18,11 @@ inline constexpr const char* UndoFailed =
 inline constexpr const char* ChangedSinceSelect =
     "セーブファイルが選択後に変更されています。もう一度選択してください。";
 inline constexpr const char* BackupFailed = "バックアップファイルを作成できませんでした。";
+inline constexpr const char* SaveBeingWritten =
+    "セーブファイルが書き込み中です。ゲームを閉じてから、もう一度選択してください。";
+inline constexpr const char* BackupNotEditable =
+    "このファイルはバックアップです。編集はできません。戻すには、セーブファイルを選択してから、"
+    "メニューの「バックアップから戻す」を使ってください。";
 
 // The backup menu.
 inline constexpr const char* ConfirmRestore = "{} を {} の状態に戻しても宜しいですか？";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -154,6 +155,14 @@ inline constexpr std::int32_t SaveImageCapacity = 0x40000;  // 262,144 bytes
 // nothing of it is copied or written.
 inline constexpr std::int64_t MaxSaveFileLength = 16 * 1024 * 1024;
 
+// Select reads the file whole at most this many times, until two reads in a
+// row agree; a game that keeps writing it for longer leaves it unread.
+inline constexpr int MaxSelectReads = 5;
+// How long after one read the next begins. A write that stalls halfway (here
+// seen for up to 2 ms) shows the same half-written file to reads that follow
+// each other at once; reads this far apart agree on it only if it stalled longer.
+inline constexpr std::chrono::milliseconds SelectRereadAfter{5};
+
 // One editing state for the whole process.
 struct EngineState {
     std::uint8_t* SaveImage = nullptr;                   // work area of SaveImageCapacity bytes
@@ -166,10 +175,10 @@ struct EngineState {
     // The file's full length at the last read, which may exceed ImageSize; a
     // file longer than MaxSaveFileLength is never located.
     std::int64_t FileLength = 0;
-    // The whole file as ReadSaveImage read it in its one read, and after a
-    // successful Execute as this editor left it; empty for a file longer than
-    // MaxSaveFileLength. Backups are written and the blocks loaded from it, never
-    // from a second read.
+    // The whole file as ReadSaveImage read it, the same in two reads in a
+    // row, and after a successful Execute as this editor left it; empty for a
+    // file longer than MaxSaveFileLength. Backups are written and the blocks
+    // loaded from it, never from a later read.
     std::vector<std::uint8_t> FileBytes;
     // Which file on the disk that was: Execute writes into no other.
     std::optional<FileIdentity> FileId;
@@ -202,7 +211,12 @@ void InstallDefaultWorkAreaAllocator();
 // A new path has no located blocks yet.
 void SetSaveFileName(const std::string& path);
 
+// The file into FileBytes and the image, once two whole reads in a row agree.
+// False, with its message, when it cannot be opened or the reads never agree.
 bool ReadSaveImage();
+// Called between two of Select's reads; tests stand in there for the game
+// saving at that moment.
+void InstallBetweenReadsProbe(std::function<void()> probe);
 std::int32_t FindMarker(std::uint32_t firstWord, std::uint32_t secondWord,
                         std::int32_t displacement);
 void LocateBlocks();

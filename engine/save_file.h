@@ -65,7 +65,8 @@ private:
     std::intptr_t handle_ = -1;
 };
 
-// A file-size limit then makes a write fail instead of ending the program.
+// A file-size limit then makes a write fail instead of ending the program;
+// nothing on Windows, which has no such signal (see the Windows source for Wine).
 void IgnoreFileSizeSignal();
 
 // The whole file at that path, opened for reading only and shared as a save

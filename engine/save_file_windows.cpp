@@ -104,7 +104,10 @@ std::wstring SystemPath(const std::string& utf8Path) {
 }
 
 void IgnoreFileSizeSignal() {
-    // Windows has no such signal; under Wine a file-size limit already fails the write.
+    // Windows has neither the signal nor such a limit. Under Wine a file-size
+    // limit (ulimit -f) ends the program with SIGXFSZ at the write, which no
+    // Windows program can ignore; started with the signal already ignored,
+    // Wine inherits that and the write fails instead.
 }
 
 namespace {

@@ -1,6 +1,11 @@
 // The engine's state, its work areas, the save image and the marker search.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/marker_scan.h"
 #include "engine/message_box.h"
@@ -57,6 +62,54 @@ void SetSaveFileName(const std::string& path) {
     State.Located = false;
 }
 
+namespace {
+
+std::function<void()>& BetweenReadsProbe() {
+    static std::function<void()> probe;
+    return probe;
+}
+
+// The second of two reads goes here, kept from Select to Select so that
+// it is not allocated again each time.
+std::vector<std::uint8_t>& RereadBuffer() {
+    static std::vector<std::uint8_t> buffer;
+    return buffer;
+}
+
+// The file as long as it is now, or what of it could be read; never more
+// than a save can be.
+std::int64_t ReadWhole(SaveFile& file, std::vector<std::uint8_t>& into) {
+    const std::optional<FileStatus> status = file.Status();
+    const std::int64_t length = status ? status->Length : 0;
+    into.resize(static_cast<std::size_t>(std::min(length, MaxSaveFileLength)));
+    into.resize(file.ReadAt(0, into.data(), into.size()));
+    return length;
+}
+
+// A game writing its save while it is read leaves a read that is part one
+// save and part the next. Two reads in a row that agree, in length and in
+// every byte, are taken as one whole save; false when none agree.
+bool ReadUntilTwoReadsAgree(SaveFile& file) {
+    std::vector<std::uint8_t>& again = RereadBuffer();
+    State.FileLength = ReadWhole(file, State.FileBytes);
+    for (int reads = 1; reads < MaxSelectReads; ++reads) {
+        std::this_thread::sleep_for(SelectRereadAfter);
+        if (BetweenReadsProbe()) BetweenReadsProbe()();
+        const std::int64_t length = ReadWhole(file, again);
+        if (length == State.FileLength && again == State.FileBytes) return true;
+        State.FileBytes.swap(again);
+        State.FileLength = length;
+    }
+    State.FileBytes.clear();
+    return false;
+}
+
+}  // namespace
+
+void InstallBetweenReadsProbe(std::function<void()> probe) {
+    BetweenReadsProbe() = std::move(probe);
+}
+
 bool ReadSaveImage() {
     SaveFile file(State.SaveFileName);
     if (!file.IsOpen()) {
@@ -66,21 +119,26 @@ bool ReadSaveImage() {
     const std::optional<FileStatus> status = file.Status();
     State.FileId = status ? std::optional<FileIdentity>(status->Identity) : std::nullopt;
     State.FileLength = status ? status->Length : 0;
-    // A longer file is imaged and searched only as far as the image reaches.
-    State.ImageSize =
-        static_cast<std::int32_t>(std::min<std::int64_t>(State.FileLength, SaveImageCapacity));
-    const auto imaged = static_cast<std::size_t>(State.ImageSize);
-    if (State.FileLength <= MaxSaveFileLength) {
-        // One read of the whole file: the image and the backups are the same bytes.
-        State.FileBytes.resize(static_cast<std::size_t>(State.FileLength));
-        State.FileBytes.resize(file.ReadAt(0, State.FileBytes.data(), State.FileBytes.size()));
-        std::copy_n(State.FileBytes.begin(), std::min(imaged, State.FileBytes.size()),
-                    State.SaveImage);
-    } else {
+    if (State.FileLength > MaxSaveFileLength) {
+        // Never located: only as far as the image reaches is read and searched.
         State.FileBytes.clear();
-        file.ReadAt(0, State.SaveImage, imaged);
+        State.ImageSize = SaveImageCapacity;
+        file.ReadAt(0, State.SaveImage, static_cast<std::size_t>(SaveImageCapacity));
+        file.Close();
+        return true;
+    }
+    if (!ReadUntilTwoReadsAgree(file)) {
+        file.Close();
+        ShowMessage(messages::SaveBeingWritten, MessageIcon::Exclamation);
+        return false;
     }
     file.Close();
+    // The image and the backups are the same bytes.
+    State.ImageSize =
+        static_cast<std::int32_t>(std::min<std::int64_t>(State.FileLength, SaveImageCapacity));
+    std::copy_n(State.FileBytes.begin(),
+                std::min(static_cast<std::size_t>(State.ImageSize), State.FileBytes.size()),
+                State.SaveImage);
     return true;
 }
 
@@ -130,9 +188,9 @@ void LocateBlocks() {
     const BlockSearch search = SearchBlocks(State.SaveImage, State.ImageSize);
     State.BlockOffset = search.Offsets;
     State.Located = search.AllFound;
-    // Backups are written from FileBytes: only a file read whole in its one
-    // read is located. A file longer than MaxSaveFileLength is not read so,
-    // nor one whose read stopped short.
+    // Backups are written from FileBytes: only a file read whole is located.
+    // A file longer than MaxSaveFileLength is not read so, nor one whose
+    // reads stopped short.
     if (static_cast<std::int64_t>(State.FileBytes.size()) != State.FileLength) {
         State.Located = false;
     }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "editor/form_commands.h"
 #include "editor/form_view.h"
@@ -37,8 +39,9 @@ public:
     // A file dropped on the window or named at start-up, taken as a file
     // picked in the open dialog. False when refused: a command is running.
     bool SelectFile(const QString& path);
-    // The first argument after the program's name, once the window is shown.
-    void SelectStartUpFile(const QStringList& arguments);
+    // The first argument after the program's name, once the window is shown:
+    // its bytes as given, which are the file system's, whether UTF-8 or not.
+    void SelectStartUpFile(const std::vector<std::string>& arguments);
 
 public slots:
     void Button1Click();  // 選択: select a save file

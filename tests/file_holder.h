@@ -2,10 +2,10 @@
 // built beside the test program.
 #pragma once
 
-#include <windows.h>
-
 #include <filesystem>
 #include <string>
+
+#include "tests/helper_program.h"
 
 namespace testing_support {
 
@@ -13,18 +13,12 @@ class FileHolder {
 public:
     // `sharing` is hold_file's second argument: none, readwrite or all.
     FileHolder(const std::filesystem::path& file, const std::wstring& sharing);
-    ~FileHolder();
-    FileHolder(const FileHolder&) = delete;
-    FileHolder& operator=(const FileHolder&) = delete;
 
     // True once the program said it holds the file.
-    bool Held() const { return held_; }
+    bool Held() const { return program_.FirstLine() == "held"; }
 
 private:
-    HANDLE toChild_ = nullptr;
-    HANDLE fromChild_ = nullptr;
-    PROCESS_INFORMATION process_{};
-    bool held_ = false;
+    HelperProgram program_;
 };
 
 }  // namespace testing_support

@@ -573,6 +573,81 @@ INSTANTIATE_TEST_SUITE_P(
                                     {engine::messages::OpenFailed}}),
     [](const ::testing::TestParamInfo<NamedFileCase>& row) { return std::string(row.param.name); });
 
+// A copy in the history, picked in the dialog or named, is what the player
+// goes back to: it is not edited, and gets no backup or history of its own.
+TEST_F(FormCommandsTest, AFileInTheHistoryIsNeitherLocatedNorBackedUp) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    const std::vector<testing_support::HistoryCopy> copies =
+        testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD");
+    ASSERT_EQ(copies.size(), 1u);
+    const std::filesystem::path history =
+        dir.Path() / engine::PathFromUtf8(testing_support::HistoryFolderName);
+    const auto inHistory = [&](const std::string& relative) {
+        return testing_support::Utf8(history / engine::PathFromUtf8(relative));
+    };
+    std::filesystem::create_directories(engine::PathFromUtf8(inHistory("古い/もっと古い")));
+    std::filesystem::create_directory(dir.Path() / "x");
+    const std::string copy = inHistory(copies[0].Folder + "/ヌビラカSA.QXD");
+    const std::vector<std::string> refused = {
+        copy,
+        inHistory("ヌビラカSB.QXD"),                  // put there by hand
+        inHistory("古い/もっと古い/ヌビラカSC.QXD"),  // deeper
+        // The same copy by a name that only passes through another folder.
+        testing_support::Utf8(
+            dir.Path() / "x" / ".." / engine::PathFromUtf8(testing_support::HistoryFolderName) /
+            engine::PathFromUtf8(copies[0].Folder) / engine::PathFromUtf8("ヌビラカSA.QXD")),
+#ifdef _WIN32
+        // The same folder to Windows, which ignores the case.
+        testing_support::Utf8(dir.Path() /
+                              engine::PathFromUtf8("ヌビラカ EDITOR バックアップ/ヌビラカSB.QXD")),
+#endif
+    };
+    for (const std::string& path : refused) {
+        if (!Exists(path)) SaveFixture::Standard().WriteTo(path);
+    }
+    const std::vector<std::string> treeBefore = testing_support::FolderTree(dir.Path());
+    for (const bool named : {false, true}) {
+        for (const std::string& path : refused) {
+            SCOPED_TRACE(path);
+            recorder.Clear();
+            if (named) {
+                EXPECT_TRUE(form.Commands().SelectFile(path));
+            } else {
+                form.Select(path);
+            }
+            ExpectMessages({{engine::messages::BackupNotEditable, MessageIcon::Exclamation}});
+            EXPECT_EQ(form.Caption(),
+                      "ヌビラカ Editor - " +
+                          testing_support::Utf8(engine::PathFromUtf8(path).filename()));
+            EXPECT_FALSE(engine::State.Located);
+            recorder.Clear();
+            form.Commands().Button3Click();  // Execute refuses
+            ExpectMessages({{engine::messages::NotLocated, MessageIcon::Exclamation}});
+        }
+    }
+    EXPECT_EQ(testing_support::FolderTree(dir.Path()), treeBefore);
+    EXPECT_EQ(fixture::ReadFileBytes(copy), SaveFixture::Standard().Bytes());
+}
+
+// Folders that only look like the history, and a way out of it, are taken.
+TEST_F(FormCommandsTest, AFileBesideOrOutOfTheHistoryIsSelected) {
+    const std::string name = testing_support::HistoryFolderName;
+    for (const std::string& relative :
+         {name + " 2/ヌビラカSA.QXD", "前の" + name + "/ヌビラカSA.QXD",
+          name + "/../ヌビラカSA.QXD"}) {
+        SCOPED_TRACE(relative);
+        const std::filesystem::path path = dir.Path() / engine::PathFromUtf8(relative);
+        std::filesystem::create_directories(path.lexically_normal().parent_path());
+        std::filesystem::create_directories(path.parent_path());
+        SaveFixture::Standard().WriteTo(testing_support::Utf8(path));
+        recorder.Clear();
+        form.Select(testing_support::Utf8(path));
+        ExpectMessages({});
+        EXPECT_TRUE(engine::State.Located);
+    }
+}
+
 TEST_F(FormCommandsTest, ANameGivenFromTheWorkingFolderIsMadeAbsolute) {
     SaveFixture::Standard().WriteTo(save);
     const std::filesystem::path before = std::filesystem::current_path();

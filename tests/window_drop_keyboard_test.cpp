@@ -12,10 +12,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <csignal>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "editor/form_commands.h"
+#include "engine/backup_history.h"
 #include "engine/save_engine.h"
+#include "engine/save_file.h"
 #include "fixture/save_fixture.h"
 #include "qt_window/Unit1.h"
 #include "qt_window/application_setup.h"
@@ -26,10 +35,16 @@
 
 using fixture::SaveFixture;
 
+extern char** environ;
+
 namespace {
 
 const QString NotASaveText = QStringLiteral("アドレスの検索に失敗しました。");
 const QString ConfirmText = QStringLiteral("パラメータを改造しても宜しいですか？");
+const QString BackupText = QStringLiteral(
+    "このファイルはバックアップです。編集はできません。戻すには、セーブファイルを選択してから、"
+    "メニューの「バックアップから戻す」を使ってください。");
+const QString ShiftJisFolder = QStringLiteral("シフトJIS");
 
 std::string Utf8(const QString& text) {
     return text.toStdString();
@@ -61,6 +76,17 @@ private:
         return Find<TCSpinEdit>(QStringLiteral("CSpinEdit%1").arg(number))->text();
     }
     QString Backup(const QString& path) const { return path.chopped(4) + QStringLiteral(".BAK"); }
+    // "ヌビラカSA.QXD" in Shift-JIS, written in a folder of its own, and its backup's name.
+    std::string ShiftJisSave() const {
+        const std::string folder = Utf8(dir->filePath(ShiftJisFolder));
+        std::filesystem::create_directory(engine::PathFromUtf8(folder));
+        const std::string path = folder + "/\x83\x6B\x83\x72\x83\x89\x83\x4ASA.QXD";
+        SaveFixture::Standard().WriteTo(path);
+        return path;
+    }
+    static std::string ShiftJisBackup(const std::string& path) {
+        return path.substr(0, path.size() - 4) + ".BAK";
+    }
 
     // What a file manager's drop delivers: the drag enters, then the drop.
     // True when the window took the drop.
@@ -82,6 +108,18 @@ private:
                  QStringLiteral("ヌビラカ Editor - ") + QFileInfo(path).fileName());
         QCOMPARE(QString::fromStdString(engine::State.SaveFileName), path);
     }
+    // A dropped file that Select takes without locating anything: it says so
+    // in one box, and the file is the selected one.
+    void DropGivingOnlyBox(const QString& path, const QString& text, QMessageBox::Icon icon) {
+        driver->Answer(QMessageBox::Ok);
+        QVERIFY(Drop(LocalUrls({path})));
+        QTRY_VERIFY(driver->Done());
+        QCOMPARE(driver->boxes.size(), 1);
+        QCOMPARE(driver->boxes[0].text, text);
+        QCOMPARE(driver->boxes[0].icon, icon);
+        ExpectSelected(path);
+        QVERIFY(!engine::State.Located);
+    }
     // The next Select's dialog starts in the file's folder with its name.
     void ExpectTheDialogStartsAt(const QString& path) {
         driver->CancelDialog();
@@ -102,7 +140,11 @@ private slots:
         SaveFixture(600).WriteTo(Utf8(notSave));
         ShowForm();
     }
-    void cleanup() { CloseForm(); }
+    void cleanup() {
+        CloseForm();
+        // QTemporaryDir cannot name what is not UTF-8, nor remove it.
+        std::filesystem::remove_all(engine::PathFromUtf8(Utf8(dir->filePath(ShiftJisFolder))));
+    }
 
     void aDroppedSaveIsSelected() {
         bool entered = false;
@@ -119,11 +161,11 @@ private slots:
     }
 
     void aSaveNamedAtStartUpIsSelected() {
-        form->SelectStartUpFile({QStringLiteral("nubiraka-editor")});
+        form->SelectStartUpFile({"nubiraka-editor"});
         QCoreApplication::processEvents();
         QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor"));
 
-        form->SelectStartUpFile({QStringLiteral("nubiraka-editor"), save});
+        form->SelectStartUpFile({"nubiraka-editor", Utf8(save)});
         QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor"));  // once the window runs
         QCoreApplication::processEvents();
         ExpectSelected(save);
@@ -146,18 +188,58 @@ private slots:
         QCOMPARE(fixture::ReadFileBytes(Utf8(Backup(save))), SaveFixture::Standard().Bytes());
     }
 
+    // A name in Shift-JIS, as unzipped from a Windows archive: not UTF-8, so
+    // no QString can carry it.
+    void aSaveNamedAtStartUpInShiftJisIsSelected() {
+        const std::string path = ShiftJisSave();
+        form->SelectStartUpFile({"nubiraka-editor", path});
+        QCoreApplication::processEvents();
+        QVERIFY(driver->boxes.isEmpty());
+        QCOMPARE(engine::State.SaveFileName, path);
+        QVERIFY(engine::State.Located);
+        QCOMPARE(FieldText(1), QStringLiteral("1234"));
+        QCOMPARE(fixture::ReadFileBytes(ShiftJisBackup(path)), SaveFixture::Standard().Bytes());
+    }
+
+    void theProgramSelectsASaveInShiftJisItIsStartedWith() {
+        const std::string path = ShiftJisSave();
+        const std::filesystem::path backup = engine::PathFromUtf8(ShiftJisBackup(path));
+        std::string program = EDITOR_PROGRAM;
+        std::vector<char*> argv{program.data(), const_cast<char*>(path.c_str()), nullptr};
+        pid_t editor = -1;
+        QCOMPARE(::posix_spawn(&editor, program.c_str(), nullptr, nullptr, argv.data(), environ),
+                 0);
+        const std::unique_ptr<pid_t, void (*)(pid_t*)> ended(&editor, [](pid_t* started) {
+            ::kill(*started, SIGKILL);
+            ::waitpid(*started, nullptr, 0);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(backup), 30000);
+        QCOMPARE(fixture::ReadFileBytes(ShiftJisBackup(path)), SaveFixture::Standard().Bytes());
+    }
+
     void aDroppedFileThatIsNoSaveGivesSelectsMessage() {
         QVERIFY(Drop(LocalUrls({save})));
-        driver->Answer(QMessageBox::Ok);
-        QVERIFY(Drop(LocalUrls({notSave})));
-        QTRY_VERIFY(driver->Done());
-        QCOMPARE(driver->boxes.size(), 1);
-        QCOMPARE(driver->boxes[0].text, NotASaveText);
-        QCOMPARE(driver->boxes[0].icon, QMessageBox::Critical);
-        ExpectSelected(notSave);
-        QVERIFY(!engine::State.Located);
+        DropGivingOnlyBox(notSave, NotASaveText, QMessageBox::Critical);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(FieldText(1), QStringLiteral("1234"));  // the values stay
         QVERIFY(!QFile::exists(dir->filePath(QStringLiteral("メモ.BAK"))));
+    }
+
+    // A copy from the history, dropped, is not edited and gets no backup of its own.
+    void aDroppedCopyFromTheHistoryIsSaidToBeABackup() {
+        QVERIFY(Drop(LocalUrls({save})));
+        const QDir history(
+            QFileInfo(save).dir().filePath(QString::fromUtf8(engine::BackupHistoryFolderName)));
+        const QStringList copies = history.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(copies.size(), 1);
+        const QString copy = history.filePath(copies[0] + QStringLiteral("/ヌビラカSA.QXD"));
+        QVERIFY(QFile::exists(copy));
+
+        DropGivingOnlyBox(copy, BackupText, QMessageBox::Warning);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(QDir(QFileInfo(copy).path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{QStringLiteral("ヌビラカSA.QXD")});
+        QCOMPARE(history.entryList(QDir::Dirs | QDir::NoDotAndDotDot), copies);
     }
 
     void ofSeveralDroppedFilesTheFirstIsTaken() {
