@@ -142,10 +142,14 @@ void Press(HWND button) {
 class EditorProcess {
 public:
     // With a save named on its command line, as Explorer starts it for one.
-    explicit EditorProcess(const std::wstring& workingFolder, const std::wstring& argument = {}) {
+    explicit EditorProcess(const std::wstring& workingFolder, const std::wstring& argument = {})
+        : EditorProcess(workingFolder, argument.empty() ? std::vector<std::wstring>{}
+                                                        : std::vector<std::wstring>{argument}) {}
+    EditorProcess(const std::wstring& workingFolder, const std::vector<std::wstring>& arguments) {
         const std::wstring path = EditorPath();
         std::wstring commandLine = L"\"" + path + L"\"";
-        if (!argument.empty()) commandLine += L" \"" + argument + L"\"";
+        for (const std::wstring& argument : arguments)
+            commandLine += L" \"" + argument + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         started_ = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
@@ -393,6 +397,25 @@ TEST(Win32EndToEnd, ASaveNamedOnTheCommandLineIsSelectedAtStartUp) {
     ASSERT_NE(form, nullptr);
     ExpectShowing(form, sample);
     EXPECT_EQ(fixture::ReadFileBytes(Utf8Path(folder.File("ヌビラカSA.BAK"))), sample.Bytes());
+    Press(GetDlgItem(form, win32_window::ControlId("Button4")));
+    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
+}
+
+TEST(Win32EndToEnd, OfTwoSavesNamedOnTheCommandLineTheFirstIsSelected) {
+    const JapaneseTempFolder folder;
+    const std::filesystem::path first = folder.File("ヌビラカSA.QXD");
+    const std::filesystem::path second = folder.File("ヌビラカSB.QXD");
+    const fixture::SaveFixture sample = fixture::SaveFixture::Sample();
+    sample.WriteTo(Utf8Path(first));
+    fixture::SaveFixture::Standard().WriteTo(Utf8Path(second));
+
+    EditorProcess program(folder.Path().wstring(), {first.wstring(), second.wstring()});
+    ASSERT_TRUE(program.Started());
+    const HWND form = FormOf(program);
+    ASSERT_NE(form, nullptr);
+    ExpectShowing(form, sample);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("ヌビラカSA.BAK")));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("ヌビラカSB.BAK")));
     Press(GetDlgItem(form, win32_window::ControlId("Button4")));
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
 }
