@@ -385,40 +385,36 @@ void ExpectShowing(HWND form, const fixture::SaveFixture& sample) {
     EXPECT_EQ(Utf8(TextOf(form)), std::string(editor::FormLayout.Caption) + " - ヌビラカSA.QXD");
 }
 
-TEST(Win32EndToEnd, ASaveNamedOnTheCommandLineIsSelectedAtStartUp) {
-    const JapaneseTempFolder folder;
-    const std::filesystem::path save = folder.File("ヌビラカSA.QXD");
-    const fixture::SaveFixture sample = fixture::SaveFixture::Sample();
-    sample.WriteTo(Utf8Path(save));
+// One save named, or two as a drop on the program's icon gives: the first
+// is selected, and only it is backed up.
+class Win32NamedSaves : public ::testing::TestWithParam<std::size_t> {};
 
-    EditorProcess program(folder.Path().wstring(), save.wstring());
-    ASSERT_TRUE(program.Started());
-    const HWND form = FormOf(program);
-    ASSERT_NE(form, nullptr);
-    ExpectShowing(form, sample);
-    EXPECT_EQ(fixture::ReadFileBytes(Utf8Path(folder.File("ヌビラカSA.BAK"))), sample.Bytes());
-    Press(GetDlgItem(form, win32_window::ControlId("Button4")));
-    EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
-}
-
-TEST(Win32EndToEnd, OfTwoSavesNamedOnTheCommandLineTheFirstIsSelected) {
+TEST_P(Win32NamedSaves, TheFirstSaveNamedOnTheCommandLineIsSelectedAtStartUp) {
     const JapaneseTempFolder folder;
     const std::filesystem::path first = folder.File("ヌビラカSA.QXD");
     const std::filesystem::path second = folder.File("ヌビラカSB.QXD");
     const fixture::SaveFixture sample = fixture::SaveFixture::Sample();
     sample.WriteTo(Utf8Path(first));
     fixture::SaveFixture::Standard().WriteTo(Utf8Path(second));
+    std::vector<std::wstring> named{first.wstring(), second.wstring()};
+    named.resize(GetParam());
 
-    EditorProcess program(folder.Path().wstring(), {first.wstring(), second.wstring()});
+    EditorProcess program(folder.Path().wstring(), named);
     ASSERT_TRUE(program.Started());
     const HWND form = FormOf(program);
     ASSERT_NE(form, nullptr);
     ExpectShowing(form, sample);
-    EXPECT_TRUE(std::filesystem::exists(folder.File("ヌビラカSA.BAK")));
+    EXPECT_EQ(fixture::ReadFileBytes(Utf8Path(folder.File("ヌビラカSA.BAK"))), sample.Bytes());
     EXPECT_FALSE(std::filesystem::exists(folder.File("ヌビラカSB.BAK")));
     Press(GetDlgItem(form, win32_window::ControlId("Button4")));
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(OneOrTwo, Win32NamedSaves, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<std::size_t>& row) {
+                             return row.param == 1 ? std::string("OneSave")
+                                                   : std::string("TwoSaves");
+                         });
 
 TEST(Win32EndToEnd, AMissingFileNamedOnTheCommandLineGivesTheOpenFailure) {
     const JapaneseTempFolder folder;
