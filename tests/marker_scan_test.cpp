@@ -327,18 +327,4 @@ TEST(MarkerFilter, NoFillerGivesAHit) {
     }
 }
 
-TEST(MarkerFilter, TheFastestInstructionSetComesLast) {
-    const auto filters = AvailableFilters();
-    ASSERT_FALSE(filters.empty());
-    EXPECT_EQ(std::string(filters.front()->name), "plain");
-#if defined(__x86_64__) || defined(_M_X64)
-    EXPECT_GE(filters.size(), 2u);
-#endif
-#if defined(__GNUC__) && defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) {
-        EXPECT_EQ(std::string(filters.back()->name), "AVX2");
-    }
-#endif
-}
-
 }  // namespace

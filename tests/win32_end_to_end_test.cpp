@@ -142,10 +142,14 @@ void Press(HWND button) {
 class EditorProcess {
 public:
     // With a save named on its command line, as Explorer starts it for one.
-    explicit EditorProcess(const std::wstring& workingFolder, const std::wstring& argument = {}) {
+    explicit EditorProcess(const std::wstring& workingFolder, const std::wstring& argument = {})
+        : EditorProcess(workingFolder, argument.empty() ? std::vector<std::wstring>{}
+                                                        : std::vector<std::wstring>{argument}) {}
+    EditorProcess(const std::wstring& workingFolder, const std::vector<std::wstring>& arguments) {
         const std::wstring path = EditorPath();
         std::wstring commandLine = L"\"" + path + L"\"";
-        if (!argument.empty()) commandLine += L" \"" + argument + L"\"";
+        for (const std::wstring& argument : arguments)
+            commandLine += L" \"" + argument + L"\"";
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         started_ = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
@@ -381,21 +385,36 @@ void ExpectShowing(HWND form, const fixture::SaveFixture& sample) {
     EXPECT_EQ(Utf8(TextOf(form)), std::string(editor::FormLayout.Caption) + " - ヌビラカSA.QXD");
 }
 
-TEST(Win32EndToEnd, ASaveNamedOnTheCommandLineIsSelectedAtStartUp) {
-    const JapaneseTempFolder folder;
-    const std::filesystem::path save = folder.File("ヌビラカSA.QXD");
-    const fixture::SaveFixture sample = fixture::SaveFixture::Sample();
-    sample.WriteTo(Utf8Path(save));
+// One save named, or two as a drop on the program's icon gives: the first
+// is selected, and only it is backed up.
+class Win32NamedSaves : public ::testing::TestWithParam<std::size_t> {};
 
-    EditorProcess program(folder.Path().wstring(), save.wstring());
+TEST_P(Win32NamedSaves, TheFirstSaveNamedOnTheCommandLineIsSelectedAtStartUp) {
+    const JapaneseTempFolder folder;
+    const std::filesystem::path first = folder.File("ヌビラカSA.QXD");
+    const std::filesystem::path second = folder.File("ヌビラカSB.QXD");
+    const fixture::SaveFixture sample = fixture::SaveFixture::Sample();
+    sample.WriteTo(Utf8Path(first));
+    fixture::SaveFixture::Standard().WriteTo(Utf8Path(second));
+    std::vector<std::wstring> named{first.wstring(), second.wstring()};
+    named.resize(GetParam());
+
+    EditorProcess program(folder.Path().wstring(), named);
     ASSERT_TRUE(program.Started());
     const HWND form = FormOf(program);
     ASSERT_NE(form, nullptr);
     ExpectShowing(form, sample);
     EXPECT_EQ(fixture::ReadFileBytes(Utf8Path(folder.File("ヌビラカSA.BAK"))), sample.Bytes());
+    EXPECT_FALSE(std::filesystem::exists(folder.File("ヌビラカSB.BAK")));
     Press(GetDlgItem(form, win32_window::ControlId("Button4")));
     EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(OneOrTwo, Win32NamedSaves, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<std::size_t>& row) {
+                             return row.param == 1 ? std::string("OneSave")
+                                                   : std::string("TwoSaves");
+                         });
 
 TEST(Win32EndToEnd, AMissingFileNamedOnTheCommandLineGivesTheOpenFailure) {
     const JapaneseTempFolder folder;

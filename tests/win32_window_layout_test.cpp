@@ -1,10 +1,11 @@
-// The form as it stands: every control where the layout table puts it, the
+// The form as it stands: every control where the window's design puts it, the
 // window fixed and centred, the focus and the tab order.
 #include <windows.h>
 // After windows.h, which they build on.
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,37 +23,72 @@ using win32_window::Utf8;
 
 // ---- Layout -----------------------------------------------------------------
 
-class LayoutTest : public Win32WindowTest, public ::testing::WithParamInterface<std::size_t> {};
+// The window as drawn for the player at 96 dpi, in client pixels: each
+// control's kind, text, place and size (a number field with its arrows), and
+// its first tick; written out here, not read from the program's table.
+enum class Kind { Button, Field, TickBox, Label };
+struct Placed {
+    int id;
+    const char* name;
+    Kind kind;
+    const char* text;
+    Bounds bounds;
+    bool ticked;
+};
+const Placed Drawn[] = {
+    {ControlId("Button1"), "Button1", Kind::Button, "選択", {216, 16, 73, 25}, false},
+    {ControlId("Button2"), "Button2", Kind::Button, "推奨", {216, 48, 73, 25}, false},
+    {ControlId("Button3"), "Button3", Kind::Button, "実行", {216, 80, 73, 25}, false},
+    {ControlId("Button4"), "Button4", Kind::Button, "終了", {216, 112, 73, 25}, false},
+    {ControlId("CSpinEdit1"), "CSpinEdit1", Kind::Field, "0", {112, 16, 73, 21}, false},
+    {ControlId("CSpinEdit2"), "CSpinEdit2", Kind::Field, "0", {112, 40, 73, 21}, false},
+    {ControlId("CSpinEdit3"), "CSpinEdit3", Kind::Field, "0", {112, 72, 73, 21}, false},
+    {ControlId("CSpinEdit4"), "CSpinEdit4", Kind::Field, "0", {112, 104, 73, 21}, false},
+    {ControlId("CSpinEdit5"), "CSpinEdit5", Kind::Field, "0", {112, 128, 73, 21}, false},
+    {ControlId("CSpinEdit6"), "CSpinEdit6", Kind::Field, "0", {112, 152, 73, 21}, false},
+    {ControlId("CSpinEdit7"), "CSpinEdit7", Kind::Field, "0", {112, 176, 73, 21}, false},
+    {ControlId("CheckBox1"), "CheckBox1", Kind::TickBox, "資金（GOLD）", {16, 18, 89, 17}, true},
+    {ControlId("CheckBox2"), "CheckBox2", Kind::TickBox, "心臓（HP）", {16, 42, 73, 17}, true},
+    {ControlId("CheckBox3"), "CheckBox3", Kind::TickBox, "カード", {16, 74, 57, 17}, true},
+    {ControlId("CheckBox4"), "CheckBox4", Kind::TickBox, "レベル", {16, 130, 57, 17}, false},
+    {ControlId("CheckBox5"), "CheckBox5", Kind::TickBox, "経験値", {16, 154, 57, 17}, true},
+    {ControlId("CheckBox6"), "CheckBox6", Kind::TickBox, "総ＮＰ", {16, 178, 57, 17}, false},
+    {ControlId("Label1"), "Label1", Kind::Label, "武将選択", {16, 108, 48, 12}, false},
+};
 
-TEST_P(LayoutTest, ControlStandsAsTheTableSays) {
-    const editor::ControlLayout& control = editor::Controls[GetParam()];
-    const HWND window = Item(ControlId(GetParam()));
+void PrintTo(const Placed& control, std::ostream* out) {
+    *out << control.name;
+}
+
+class LayoutTest : public Win32WindowTest, public ::testing::WithParamInterface<Placed> {};
+
+TEST_P(LayoutTest, ControlStandsWhereTheWindowIsDrawn) {
+    const Placed& control = GetParam();
+    const HWND window = Item(control.id);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(GetParent(window), form->Handle());
     const LONG style = GetWindowLongW(window, GWL_STYLE);
-    const Bounds expected{control.Left, control.Top, control.Width, control.Height};
+    EXPECT_EQ(Text(window), control.text);
     RECT place = PlaceOf(window);
 
-    switch (control.Kind) {
-        case editor::ControlKind::PushButton:
+    switch (control.kind) {
+        case Kind::Button:
             EXPECT_EQ(ClassOf(window), "Button");
             EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON);  // never the default button
-            EXPECT_EQ(Text(window), control.Text);
             break;
-        case editor::ControlKind::TickBox:
+        case Kind::TickBox:
             EXPECT_EQ(ClassOf(window), "Button");
             EXPECT_EQ(style & BS_TYPEMASK, BS_AUTOCHECKBOX);
-            EXPECT_EQ(Text(window), control.Text);
-            EXPECT_EQ(SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED, control.Ticked);
+            EXPECT_EQ(SendMessageW(window, BM_GETCHECK, 0, 0) == BST_CHECKED, control.ticked);
             break;
-        case editor::ControlKind::StaticText:
+        case Kind::Label:
             EXPECT_EQ(ClassOf(window), "Static");
-            EXPECT_EQ(Text(window), control.Text);
             break;
-        case editor::ControlKind::NumberField: {
+        case Kind::Field: {
             EXPECT_EQ(ClassOf(window), "Edit");
-            EXPECT_EQ(Text(window), "0");
-            const HWND arrows = form->Field(FieldAt(GetParam())).UpDown();
+            const HWND arrows = form->Field(FieldAt(static_cast<std::size_t>(
+                                                control.id - win32_window::FirstControlId)))
+                                    .UpDown();
             EXPECT_EQ(ClassOf(arrows), "msctls_updown32");
             EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(arrows, UDM_GETBUDDY, 0, 0)), window);
             EXPECT_EQ(GetWindowLongW(arrows, GWL_STYLE) & (UDS_SETBUDDYINT | UDS_ARROWKEYS), 0)
@@ -62,21 +98,21 @@ TEST_P(LayoutTest, ControlStandsAsTheTableSays) {
             break;
         }
     }
-    EXPECT_EQ(BoundsOf(place), expected);
-    EXPECT_EQ((style & WS_TABSTOP) != 0, control.TabOrder.has_value());
+    EXPECT_EQ(BoundsOf(place), control.bounds);
+    // Tab visits the buttons and the fields only.
+    const bool tabStop = control.kind == Kind::Button || control.kind == Kind::Field;
+    EXPECT_EQ((style & WS_TABSTOP) != 0, tabStop);
 
     const LOGFONTW font = FontOf(window);
-    const bool tickBoxFont = control.Kind == editor::ControlKind::TickBox ||
-                             control.Kind == editor::ControlKind::StaticText;
-    EXPECT_EQ(Utf8(font.lfFaceName), tickBoxFont ? "ＭＳ ゴシック" : "ＭＳ Ｐゴシック");
+    const bool monospaced = control.kind == Kind::TickBox || control.kind == Kind::Label;
+    EXPECT_EQ(Utf8(font.lfFaceName), monospaced ? "ＭＳ ゴシック" : "ＭＳ Ｐゴシック");
     EXPECT_EQ(font.lfHeight, -12);
     EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryControl, LayoutTest,
-                         ::testing::Range(std::size_t{0}, editor::Controls.size(), std::size_t{1}),
-                         [](const ::testing::TestParamInfo<std::size_t>& row) {
-                             return std::string(editor::Controls[row.param].Name);
+INSTANTIATE_TEST_SUITE_P(EveryControl, LayoutTest, ::testing::ValuesIn(Drawn),
+                         [](const ::testing::TestParamInfo<Placed>& row) {
+                             return std::string(row.param.name);
                          });
 
 TEST_F(Win32WindowTest, TheWindowIsFixedCentredAndCaptioned) {

@@ -97,6 +97,15 @@ TEST_F(OlderWindowsTest, WithoutSystemParametersInfoForDpiTheMessageFontStillCom
     EXPECT_NE(font->lfFaceName[0], L'\0');
 }
 
+// Run only in the prefix at 144 dpi (tests/CMakeLists.txt), where the system
+// DPI is not the 96 that a form ignoring it would stand at.
+using HighSystemDpiOlderWindowsTest = OlderWindowsTest;
+
+TEST_F(HighSystemDpiOlderWindowsTest, WithoutTheNewerFunctionsTheFormStandsAt144) {
+    ASSERT_EQ(SystemDpi(), 144u) << "the prefix's LogPixels";
+    ExpectFormAt(144);
+}
+
 class OnlyGetDpiForWindowTest : public OlderWindowsTest {
 protected:
     win32_window::FunctionLookup Lookup() const override { return &OnlyGetDpiForWindowAt144; }

@@ -120,6 +120,14 @@ private:
         ExpectSelected(path);
         QVERIFY(!engine::State.Located);
     }
+
+    static void StartProgram(QProcess& editor, const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        editor.setProcessEnvironment(environment);
+        editor.start(QStringLiteral(EDITOR_PROGRAM), arguments);
+        QVERIFY(editor.waitForStarted(30000));
+    }
     // The next Select's dialog starts in the file's folder with its name.
     void ExpectTheDialogStartsAt(const QString& path) {
         driver->CancelDialog();
@@ -177,11 +185,7 @@ private slots:
     // The installed program, as a file manager starts it with a save.
     void theProgramSelectsTheSaveItIsStartedWith() {
         QProcess editor;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        editor.setProcessEnvironment(environment);
-        editor.start(QStringLiteral(EDITOR_PROGRAM), {save});
-        QVERIFY(editor.waitForStarted(30000));
+        StartProgram(editor, {save});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Backup(save)), 30000);
         editor.kill();
         editor.waitForFinished(30000);
@@ -215,6 +219,20 @@ private slots:
         });
         QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(backup), 30000);
         QCOMPARE(fixture::ReadFileBytes(ShiftJisBackup(path)), SaveFixture::Standard().Bytes());
+    }
+
+    // Named with two saves, it selects the first and only the first.
+    void theProgramStartedWithTwoSavesSelectsTheFirst() {
+        const QString second = dir->filePath(QStringLiteral("ドロップ/ヌビラカSB.QXD"));
+        SaveFixture::Standard().WriteTo(Utf8(second));
+        QProcess editor;
+        StartProgram(editor, {save, second});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Backup(save)) || QFile::exists(Backup(second)),
+                                 30000);
+        editor.kill();
+        editor.waitForFinished(30000);
+        QVERIFY(QFile::exists(Backup(save)));
+        QVERIFY(!QFile::exists(Backup(second)));
     }
 
     void aDroppedFileThatIsNoSaveGivesSelectsMessage() {

@@ -16,6 +16,7 @@
 #include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 
 #include "editor/form_layout.h"
@@ -233,14 +234,63 @@ private slots:
         QCOMPARE(form->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
     }
 
-    // For a person to look at: the window with the recommended values.
-    void screenshot_data() { Styles(); }
-    void screenshot() {
+    // After 推奨 the player sees the recommended values in their fields, the
+    // rest still 0, and each tick box's mark as the window starts with it.
+    // Also saved for a person to look at.
+    void theRecommendedValuesAndTheTicksAreDrawn_data() { Styles(); }
+    void theRecommendedValuesAndTheTicksAreDrawn() {
         QFETCH(QString, style);
         ShowIn(style);
         form->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
-        QCOMPARE(form->findChild<TCSpinEdit*>(QStringLiteral("CSpinEdit1"))->text(),
-                 QStringLiteral("65535"));
+        const char* const shownValues[] = {"65535", "999", "50", "0", "0", "65535", "0"};
+        const bool shownTicks[] = {true, true, true, false, true, false};
+
+        for (int number = 1; number <= editor::NumberFieldCount; ++number) {
+            auto* field = form->findChild<TCSpinEdit*>(QStringLiteral("CSpinEdit%1").arg(number));
+            auto* edit = field->findChild<QLineEdit*>();
+            const QString expected = QString::fromLatin1(shownValues[number - 1]);
+            const QString name = field->objectName() + u' ' + expected;
+            const std::string was = field->text().toStdString();
+            const QImage shown = Picture(*field);
+            field->SetText(std::string());
+            const QImage empty = Picture(*field);
+            field->SetText(expected.toStdString());
+            const QImage drawnAsExpected = Picture(*field);
+            field->SetText(was);
+
+            // Digits of the expected text's width, and those very pixels.
+            const QRect ink = Difference(empty, shown, edit->geometry());
+            const QRect digits = QFontMetrics(edit->font()).tightBoundingRect(expected);
+            QVERIFY2(std::abs(ink.width() - digits.width()) <= 1 &&
+                         std::abs(ink.height() - digits.height()) <= 1,
+                     qPrintable(name + QStringLiteral(": drawn ") + Description(ink) +
+                                QStringLiteral(", ink ") + Description(digits)));
+            QVERIFY2(Difference(drawnAsExpected, shown, edit->geometry()).isEmpty(),
+                     qPrintable(name));
+        }
+
+        for (int number = 1; number <= editor::TickBoxCount; ++number) {
+            auto* box = form->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(number));
+            const bool expected = shownTicks[number - 1];
+            const QString name = box->objectName();
+            const bool was = box->isChecked();
+            const QImage shown = Picture(*box);
+            box->setChecked(true);
+            const QImage ticked = Picture(*box);
+            box->setChecked(false);
+            const QImage unticked = Picture(*box);
+            box->setChecked(was);
+
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect mark =
+                box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+            QVERIFY2(!Difference(ticked, unticked, mark).isEmpty(),
+                     qPrintable(name + QStringLiteral(": no mark drawn")));
+            QVERIFY2(Difference(expected ? ticked : unticked, shown, box->rect()).isEmpty(),
+                     qPrintable(name + (expected ? QStringLiteral(" not drawn ticked")
+                                                 : QStringLiteral(" not drawn unticked"))));
+        }
         SaveScreenshot(*form, QStringLiteral("editor-window-") + style.toLower());
     }
 };
