@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "editor/command_line.h"
 #include "editor/edit_confirmation.h"
 #include "editor/form_layout.h"
 #include "editor/game_folder.h"
 #include "editor/number_field.h"
-#include "editor/version.h"
 #include "engine/backup_history.h"
 #include "engine/backup_restore.h"
 #include "engine/message_box.h"
@@ -216,10 +216,9 @@ void FormCommands::MenuItemClick(MenuItem item) {
             OpenBackupFolder();
             return;
         case MenuItem::About:
-            engine::ShowMessage(
-                Filled(engine::messages::AboutText,
-                       {engine::messages::Title, Version, engine::BackupHistoryFolderName}),
-                engine::MessageIcon::Information);
+            engine::ShowMessage(Filled(engine::messages::AboutText,
+                                       {VersionText(), engine::BackupHistoryFolderName}),
+                                engine::MessageIcon::Information);
             return;
     }
 }

@@ -33,7 +33,7 @@ inline constexpr const char* NoBackupFolder = "バックアップフォルダー
 inline constexpr const char* FolderNotShown = "フォルダーを開けませんでした。";
 // The version box: the program and its version, the licence, where the history is kept.
 inline constexpr const char* AboutText =
-    "{} {}\n\nMIT License  Copyright (c) 2026 ヌビラカ Editor contributors\n\n"
+    "{}\n\nMIT License  Copyright (c) 2026 ヌビラカ Editor contributors\n\n"
     "バックアップは、選んだセーブファイルと同じフォルダーの「{}」に保存されます。";
 
 // The lines under ConfirmEdit, one per ticked value; each {} takes the next

@@ -161,10 +161,9 @@ bool TForm1::SelectFile(const QString& path) {
     return commands_.SelectFile(path.toStdString());
 }
 
-void TForm1::SelectStartUpFile(const std::vector<std::string>& arguments) {
-    if (arguments.size() < 2) return;
+void TForm1::SelectStartUpFile(const std::string& path) {
     // Not through a QString: a name that is not UTF-8 would not come back.
-    QTimer::singleShot(0, this, [this, path = arguments[1]] { commands_.SelectFile(path); });
+    QTimer::singleShot(0, this, [this, path] { commands_.SelectFile(path); });
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {

@@ -41,7 +41,7 @@ public:
     bool SelectFile(const QString& path);
     // The first argument after the program's name, once the window is shown:
     // its bytes as given, which are the file system's, whether UTF-8 or not.
-    void SelectStartUpFile(const std::vector<std::string>& arguments);
+    void SelectStartUpFile(const std::string& path);
 
 public slots:
     void Button1Click();  // 選択: select a save file

@@ -166,16 +166,17 @@ TEST_F(Win32DropTest, ADropWhileABoxOrTheDialogIsUpIsRefused) {
     EXPECT_FALSE(fixture::Exists(Backup(save)));
 }
 
-TEST(Win32CommandLine, TheFirstArgumentIsTakenWholeAsTheSystemSplitsIt) {
-    EXPECT_EQ(win32_window::FirstArgument(L"nubiraka-editor.exe"), std::nullopt);
-    EXPECT_EQ(win32_window::FirstArgument(L"\"C:\\Program Files\\nubiraka-editor.exe\"  "),
-              std::nullopt);
+TEST(Win32CommandLine, TheArgumentsAreTakenWholeAsTheSystemSplitsThem) {
+    using Arguments = std::vector<std::string>;
+    EXPECT_EQ(win32_window::ArgumentsAfterProgram(L"nubiraka-editor.exe"), Arguments{});
+    EXPECT_EQ(win32_window::ArgumentsAfterProgram(L"\"C:\\Program Files\\nubiraka-editor.exe\"  "),
+              Arguments{});
     EXPECT_EQ(
-        win32_window::FirstArgument(
+        win32_window::ArgumentsAfterProgram(
             L"\"C:\\ゲーム\\nubiraka-editor.exe\" \"C:\\セーブ 置き場\\ヌビラカSA.QXD\" second"),
-        std::optional<std::string>("C:\\セーブ 置き場\\ヌビラカSA.QXD"));
-    EXPECT_EQ(win32_window::FirstArgument(L"editor D:\\ヌビラカSB.QXD"),
-              std::optional<std::string>("D:\\ヌビラカSB.QXD"));
+        (Arguments{"C:\\セーブ 置き場\\ヌビラカSA.QXD", "second"}));
+    EXPECT_EQ(win32_window::ArgumentsAfterProgram(L"editor D:\\ヌビラカSB.QXD"),
+              Arguments{"D:\\ヌビラカSB.QXD"});
 }
 
 // The thread's keys as if Alt were held while the key message comes.

@@ -169,11 +169,7 @@ private slots:
     }
 
     void aSaveNamedAtStartUpIsSelected() {
-        form->SelectStartUpFile({"nubiraka-editor"});
-        QCoreApplication::processEvents();
-        QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor"));
-
-        form->SelectStartUpFile({"nubiraka-editor", Utf8(save)});
+        form->SelectStartUpFile(Utf8(save));
         QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor"));  // once the window runs
         QCoreApplication::processEvents();
         ExpectSelected(save);
@@ -196,7 +192,7 @@ private slots:
     // no QString can carry it.
     void aSaveNamedAtStartUpInShiftJisIsSelected() {
         const std::string path = ShiftJisSave();
-        form->SelectStartUpFile({"nubiraka-editor", path});
+        form->SelectStartUpFile(path);
         QCoreApplication::processEvents();
         QVERIFY(driver->boxes.isEmpty());
         QCOMPARE(engine::State.SaveFileName, path);

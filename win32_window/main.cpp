@@ -1,7 +1,10 @@
-// Program entry: the form, then its message loop until it is closed.
+// Program entry: the form, then its message loop until it is closed; or,
+// for --help, --version or an option not known, the answer in a box.
 #include <windows.h>
 
+#include "editor/command_line.h"
 #include "editor/window_program.h"
+#include "engine/message_box.h"
 #include "engine/save_file.h"
 #include "win32_window/Unit1.h"
 #include "win32_window/message_loop.h"
@@ -11,16 +14,24 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR comman
                     int showCommand) {
     engine::IgnoreFileSizeSignal();
     InstallFormMessageBoxes();
-    return editor::RunProgram([showCommand, commandLine] {
+    // Split only when there is something to split: the shell's library loads then.
+    const editor::StartRequest request =
+        *commandLine == L'\0'
+            ? editor::StartRequest{}
+            : editor::ReadArguments(win32_window::ArgumentsAfterProgram(GetCommandLineW()));
+    if (request.What != editor::StartRequest::Action::OpenWindow) {
+        // A program without a console answers in a box.
+        const bool refused = request.What == editor::StartRequest::Action::Refuse;
+        engine::ShowMessage(editor::AnswerText(request), refused
+                                                             ? engine::MessageIcon::Error
+                                                             : engine::MessageIcon::Information);
+        return refused ? editor::RefusedOptionExitStatus : 0;
+    }
+    return editor::RunProgram([showCommand, &request] {
         TForm1 form;
         const editor::CurrentForm current(Form1, form);
         ShowWindow(form.Handle(), showCommand);
-        // A save named at start-up, from the wide command line; split only when there is one.
-        if (*commandLine != L'\0') {
-            if (const auto path = win32_window::FirstArgument(GetCommandLineW())) {
-                form.SelectFile(*path);
-            }
-        }
+        if (request.File) form.SelectFile(*request.File);
         win32_window::RunMessageLoop(form.Handle());
     });
 }

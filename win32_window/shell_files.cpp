@@ -29,17 +29,18 @@ std::optional<std::string> FirstDroppedFile(HDROP drop) {
     return first;
 }
 
-std::optional<std::string> FirstArgument(const wchar_t* commandLine) {
+std::vector<std::string> ArgumentsAfterProgram(const wchar_t* commandLine) {
     using Split = LPWSTR*(WINAPI*)(LPCWSTR, int*);
     static const Split split = SystemFunction<Split>(ShellLibrary, "CommandLineToArgvW");
-    if (split == nullptr) return std::nullopt;
+    std::vector<std::string> arguments;
+    if (split == nullptr) return arguments;
     int count = 0;
-    LPWSTR* arguments = split(commandLine, &count);
-    if (arguments == nullptr) return std::nullopt;
-    std::optional<std::string> first;
-    if (count > 1) first = Utf8(arguments[1]);
-    LocalFree(arguments);
-    return first;
+    LPWSTR* words = split(commandLine, &count);
+    if (words == nullptr) return arguments;
+    for (int index = 1; index < count; ++index)
+        arguments.push_back(Utf8(words[index]));
+    LocalFree(words);
+    return arguments;
 }
 
 bool OpenFolderInShell(HWND owner, const std::string& folder) {

@@ -8,15 +8,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace win32_window {
 
 // The first file of the drop, the rest ignored; the drop is released.
 std::optional<std::string> FirstDroppedFile(HDROP drop);
 
-// The first argument after the program's name in a whole command line, as
+// The arguments after the program's name in a whole command line, as
 // GetCommandLineW gives it, split by the system's rules.
-std::optional<std::string> FirstArgument(const wchar_t* commandLine);
+std::vector<std::string> ArgumentsAfterProgram(const wchar_t* commandLine);
 
 // The folder in the system's file manager; false when it could not be shown.
 bool OpenFolderInShell(HWND owner, const std::string& folder);
