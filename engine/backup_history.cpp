@@ -88,8 +88,16 @@ constexpr WallTime LastStamp =
 constexpr WallTime FirstStamp =
     WallTime{std::chrono::sys_days{std::chrono::year{0} / std::chrono::January / 1}};
 
+// A name in a folder, joined as the system's paths are, without the
+// standard library's path parsing for every one of the history's names.
 std::string Inside(const std::string& folder, const std::string& name) {
-    return Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(name));
+#ifdef _WIN32
+    constexpr char Separator = '\\';
+#else
+    constexpr char Separator = '/';
+#endif
+    if (folder.empty()) return name;
+    return folder.back() == Separator ? folder + name : folder + Separator + name;
 }
 
 // The history's dated folders, oldest first, and the copies among them of the

@@ -64,8 +64,10 @@ FolderEntry EntryOf(std::string name, const struct stat& status) {
                 std::chrono::duration_cast<std::chrono::system_clock::duration>(modified)}};
 }
 
+// On POSIX a UTF-8 path is the system's own: no conversion on the paths the
+// history looks at by the hundred.
 bool StatusAt(const std::string& pathUtf8, struct stat& status) {
-    return ::lstat(PathFromUtf8(pathUtf8).c_str(), &status) == 0;
+    return ::lstat(pathUtf8.c_str(), &status) == 0;
 }
 
 }  // namespace
@@ -201,12 +203,13 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8
 std::optional<FolderEntry> EntryAt(const std::string& pathUtf8) {
     struct stat status {};
     if (!StatusAt(pathUtf8, status)) return std::nullopt;
-    return EntryOf(Utf8FromPath(PathFromUtf8(pathUtf8).filename()), status);
+    const std::size_t slash = pathUtf8.find_last_of('/');
+    return EntryOf(slash == std::string::npos ? pathUtf8 : pathUtf8.substr(slash + 1), status);
 }
 
 MadeFolder MakeFolder(const std::string& pathUtf8) {
     // mkdir never follows a link at the name: a link there is EEXIST.
-    if (::mkdir(PathFromUtf8(pathUtf8).c_str(), 0777) == 0) return MadeFolder::Made;
+    if (::mkdir(pathUtf8.c_str(), 0777) == 0) return MadeFolder::Made;
     struct stat status {};
     if (errno == EEXIST && StatusAt(pathUtf8, status) && S_ISDIR(status.st_mode)) {
         return MadeFolder::Existed;
@@ -216,18 +219,17 @@ MadeFolder MakeFolder(const std::string& pathUtf8) {
 
 bool RemovePlainFile(const std::string& pathUtf8) {
     struct stat status {};
-    return StatusAt(pathUtf8, status) && S_ISREG(status.st_mode) &&
-           ::unlink(PathFromUtf8(pathUtf8).c_str()) == 0;
+    return StatusAt(pathUtf8, status) && S_ISREG(status.st_mode) && ::unlink(pathUtf8.c_str()) == 0;
 }
 
 bool RemoveEmptyFolder(const std::string& pathUtf8) {
     // rmdir refuses a link, and a folder that holds anything.
-    return ::rmdir(PathFromUtf8(pathUtf8).c_str()) == 0;
+    return ::rmdir(pathUtf8.c_str()) == 0;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUtf8,
                                                        std::size_t maxBytes) {
-    const int file = ::open(PathFromUtf8(pathUtf8).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int file = ::open(pathUtf8.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (file < 0) return std::nullopt;
     struct stat status {};
     std::optional<std::vector<std::uint8_t>> bytes;
