@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,10 @@ std::deque<std::string> MakeHistory(const std::filesystem::path& folder, int cop
             const std::string stamp = OldStamp(save * copies + i);
             std::filesystem::create_directories(history / stamp);
             fixture::WriteFileBytes((history / stamp / name).string(), bytes);
+            // As a real history is: long past the ten minutes of a run still writing.
+            const timespec hourAgo{std::time(nullptr) - 3600, 0};
+            const timespec times[2] = {hourAgo, hourAgo};
+            ::utimensat(AT_FDCWD, (history / stamp).c_str(), times, 0);
             if (save == 0) first.push_back(stamp);
         }
     }
