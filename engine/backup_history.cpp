@@ -5,7 +5,6 @@
 #include <ctime>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 #include "engine/save_file.h"
 
