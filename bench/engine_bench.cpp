@@ -2,8 +2,17 @@
 // pass for the search, plain reads and a copy for Select, two reads for Execute.
 #include <benchmark/benchmark.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +21,7 @@
 
 #include "bench/bench_image.h"
 #include "bench/ratio_reporter.h"
+#include "engine/backup_history.h"
 #include "engine/marker_filter.h"
 #include "engine/message_box.h"
 #include "engine/messages.h"
@@ -169,6 +179,170 @@ void BM_ExecutePath(benchmark::State& state) {
 }
 BENCHMARK(BM_ExecutePath);
 
+// ---- Select with a backup history ------------------------------------------
+// The engine's Select steps against the same durable work done plainly, both
+// in one run, turn about, each in a folder of its own: one read of the save;
+// the backup beside it and the history's copy each written to a temporary,
+// flushed and renamed, their folders flushed; the history listed; and, once
+// it holds 30 copies of the save, the oldest but one removed.
+
+std::string OldStamp(int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "2000-01-01 %02d-%02d-%02d.000", index / 3600 % 24,
+                  index / 60 % 60, index % 60);
+    return name;
+}
+
+// A history beside the saves in `folder` with `copies` copies of ヌビラカSA.QXD
+// and, with two saves, as many of ヌビラカSB.QXD; the first save's folder names.
+std::deque<std::string> MakeHistory(const std::filesystem::path& folder, int copies, int saves) {
+    const std::filesystem::path history =
+        folder / engine::PathFromUtf8(engine::BackupHistoryFolderName);
+    std::filesystem::remove_all(history);
+    std::filesystem::create_directories(history);
+    const std::vector<std::uint8_t> bytes = LocatableSaveFile().Bytes();
+    std::deque<std::string> first;
+    for (int save = 0; save < saves; ++save) {
+        const std::filesystem::path name =
+            engine::PathFromUtf8(save == 0 ? "ヌビラカSA.QXD" : "ヌビラカSB.QXD");
+        for (int i = 0; i < copies; ++i) {
+            const std::string stamp = OldStamp(save * copies + i);
+            std::filesystem::create_directories(history / stamp);
+            fixture::WriteFileBytes((history / stamp / name).string(), bytes);
+            // As a real history is: long past the ten minutes of a run still writing.
+            const timespec hourAgo{std::time(nullptr) - 3600, 0};
+            const timespec times[2] = {hourAgo, hourAgo};
+            ::utimensat(AT_FDCWD, (history / stamp).c_str(), times, 0);
+            if (save == 0) first.push_back(stamp);
+        }
+    }
+    return first;
+}
+
+void FlushFolderPlainly(const std::filesystem::path& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ::fsync(descriptor);
+    ::close(descriptor);
+}
+
+void WriteDurablyPlainly(const std::vector<char>& bytes, const std::filesystem::path& target) {
+    const std::filesystem::path temporary = target.parent_path() / ".plain.tmp";
+    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    benchmark::DoNotOptimize(::write(file, bytes.data(), bytes.size()));
+    ::fsync(file);
+    ::close(file);
+    std::filesystem::rename(temporary, target);
+    FlushFolderPlainly(target.parent_path());
+}
+
+// The listing as the history needs it: each entry's kind, links not
+// followed, and when it last changed.
+void ListPlainly(const std::filesystem::path& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    while (const dirent* entry = ::readdir(listing)) {
+        struct stat status {};
+        ::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW);
+        benchmark::DoNotOptimize(status);
+    }
+    ::closedir(listing);
+}
+
+// The floor's Select: the same files, names and flushes, none of the checks.
+struct PlainSelect {
+    void Run(const std::string& save, int number) {
+        std::vector<char> bytes(engine::SaveImageCapacity + 1);
+        std::ifstream in(save, std::ios::binary);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        WriteDurablyPlainly(bytes, folder / "ヌビラカSA.BAK");
+        std::filesystem::create_directory(history);
+        ListPlainly(history);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "2026-12-20 %02d-%02d-%02d.000", number / 3600 % 24,
+                      number / 60 % 60, number % 60);
+        std::filesystem::create_directory(history / stamp);
+        WriteDurablyPlainly(bytes, history / stamp / engine::PathFromUtf8("ヌビラカSA.QXD"));
+        FlushFolderPlainly(history);
+        copies.push_back(stamp);
+        if (copies.size() > engine::BackupHistoryCopiesPerSave) {
+            // The first copy always stays.
+            const std::filesystem::path oldest = history / copies[1];
+            std::filesystem::remove(oldest / engine::PathFromUtf8("ヌビラカSA.QXD"));
+            std::filesystem::remove(oldest);
+            FlushFolderPlainly(history);
+            copies.erase(copies.begin() + 1);
+        }
+    }
+
+    std::filesystem::path folder, history;
+    std::deque<std::string> copies;
+};
+
+void SelectSteps(const std::string& save) {
+    engine::SetSaveFileName(save);
+    if (engine::ReadSaveImage()) {
+        engine::LocateBlocks();
+        if (engine::LoadParameterBlocks(engine::AllGenerals)) engine::MakeBackup();
+    }
+}
+
+// Registered once per history (main), as BM_SelectWithHistory/<copies>_copies_of_<saves>_saves.
+void BM_SelectWithHistory(benchmark::State& state, int copies, int saves) {
+    Scratch scratch;
+    PlainSelect plain;
+    plain.folder = scratch.folder / "plain";
+    plain.history = plain.folder / engine::PathFromUtf8(engine::BackupHistoryFolderName);
+    std::filesystem::create_directories(plain.folder);
+    const std::string plainSave = (plain.folder / "ヌビラカSA.QXD").string();
+    fixture::SaveFixture file = LocatableSaveFile();
+    MakeHistory(scratch.folder, copies, saves);
+    plain.copies = MakeHistory(plain.folder, copies, saves);
+    engine::AllocateWorkAreas();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration selecting{}, floor{};
+    int number = 0;
+    bool backedUp = true;
+    for (auto _ : state) {
+        // A new save each time, so that each Select adds a copy.
+        state.PauseTiming();
+        ++number;
+        file.Bytes()[0] = static_cast<std::uint8_t>(number);
+        file.Bytes()[1] = static_cast<std::uint8_t>(number >> 8);
+        file.WriteTo(scratch.save);
+        file.WriteTo(plainSave);
+        if (copies == 0) {
+            MakeHistory(scratch.folder, 0, saves);
+            plain.copies = MakeHistory(plain.folder, 0, saves);
+        }
+        state.ResumeTiming();
+        LastMessage.clear();
+        // Turn about: what runs second finds the disk busy with the first's flushes.
+        const auto timed = [](auto&& work) {
+            const Clock::time_point start = Clock::now();
+            work();
+            return Clock::now() - start;
+        };
+        const auto select = [&] { selecting += timed([&] { SelectSteps(scratch.save); }); };
+        const auto plainly = [&] { floor += timed([&] { plain.Run(plainSave, number); }); };
+        if (number % 2 == 0) {
+            select();
+            plainly();
+        } else {
+            plainly();
+            select();
+        }
+        backedUp = backedUp && LastMessage.empty() && engine::State.Located;
+    }
+    engine::FreeWorkAreas();
+    if (!backedUp) state.SkipWithError("a Select's backup failed");
+    const auto perSelect = [&](Clock::duration total) {
+        return benchmark::Counter(std::chrono::duration<double>(total).count(),
+                                  benchmark::Counter::kAvgIterations);
+    };
+    state.counters["select"] = perSelect(selecting);
+    state.counters["floor"] = perSelect(floor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,6 +361,13 @@ int main(int argc, char** argv) {
         const std::string name = std::string("BM_ScanWith/") + filters->name;
         benchmark::RegisterBenchmark(name.c_str(), BM_ScanWith, filters);
         bounds.push_back({{name}, {"BM_MemchrFloor"}, 0.0});
+    }
+    for (const auto& [copies, saves] : {std::pair{0, 1}, {30, 1}, {0, 2}, {30, 2}}) {
+        const std::string name = "BM_SelectWithHistory/" + std::to_string(copies) + "_copies_of_" +
+                                 std::to_string(saves) + "_saves";
+        benchmark::RegisterBenchmark(name.c_str(), BM_SelectWithHistory, copies, saves)
+            ->Iterations(200);
+        bounds.push_back({{name, "select"}, {name, "floor"}, 1.05});
     }
     bounds.insert(bounds.end(), {{{"BM_PlainFiveSearches"}, {"BM_MemchrFloor"}, 0.0},
                                  {{"BM_SelectPath"}, {"BM_ReadAndCopyFloor"}, 1.2},

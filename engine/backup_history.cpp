@@ -1,16 +1,10 @@
 #include "engine/backup_history.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
-#include <system_error>
-#include <utility>
 
 #include "engine/save_file.h"
 
@@ -18,7 +12,6 @@ namespace engine {
 
 namespace {
 
-namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 // A copy's folder is named for the local time it was taken, to the
@@ -87,90 +80,104 @@ WallTime LocalNow() {
            fraction;
 }
 
-bool IsRealFolder(const fs::path& path) {
-    std::error_code error;
-    return fs::is_directory(fs::symlink_status(path, error));
+// The newest name the listing reads; a clock past it gets no new copy.
+constexpr WallTime LastStamp =
+    WallTime{std::chrono::sys_days{std::chrono::year{9999} / std::chrono::December / 31}} +
+    std::chrono::days{1} - milliseconds{1};
+constexpr WallTime FirstStamp =
+    WallTime{std::chrono::sys_days{std::chrono::year{0} / std::chrono::January / 1}};
+
+// A name in a folder, joined as the system's paths are, without the
+// standard library's path parsing for every one of the history's names.
+std::string Inside(const std::string& folder, const std::string& name) {
+#ifdef _WIN32
+    constexpr char Separator = '\\';
+#else
+    constexpr char Separator = '/';
+#endif
+    if (folder.empty()) return name;
+    return folder.back() == Separator ? folder + name : folder + Separator + name;
 }
 
-bool IsPlainFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(fs::symlink_status(path, error));
-}
-
-bool FileHolds(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::error_code error;
-    if (fs::file_size(path, error) != bytes.size() || error) return false;
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::uint8_t> held(bytes.size());
-    file.read(reinterpret_cast<char*>(held.data()), static_cast<std::streamsize>(held.size()));
-    return file.gcount() == static_cast<std::streamsize>(held.size()) && held == bytes;
-}
-
-// The folders of the history that this editor names, oldest first, and the
-// copies among them of the save named `name`. A folder without that copy is
-// cleared of what a killed run left in it (a run makes a new folder for each
-// copy, so a finished copy never has a temporary beside it); one left empty goes.
+// The history's dated folders, oldest first, and the copies among them of the
+// save named `name`. Only the save's own folders are cleaned: a dated folder
+// holding another save's copy is never opened. A dated folder without the
+// copy, untouched for LeftoverAge, loses the temporary a killed run of this
+// save left there, and goes once it is empty; one a run may still be writing
+// is left alone.
 struct Listing {
-    std::vector<fs::path> folders;
-    std::vector<fs::path> copies;
+    std::vector<std::string> folders;  // names, of any save
+    std::vector<std::string> copies;   // folder names holding this save's copy
+    bool removed = false;              // a dated folder went
 };
-Listing ListHistory(const fs::path& history, const fs::path& name) {
-    std::vector<std::pair<fs::path, bool>> found;  // each folder, and whether it has the copy
-    std::error_code error;
-    for (fs::directory_iterator entry(history, error), end; !error && entry != end;
-         entry.increment(error)) {
-        const fs::path& folder = entry->path();
-        // The kinds the listing already gives: no look-up of its own per entry.
-        std::error_code kind;
-        if (entry->is_symlink(kind) || !entry->is_directory(kind) ||
-            !HasStampShape(Utf8FromPath(folder.filename()))) {
+std::optional<Listing> ListHistory(const std::string& history, const std::string& name) {
+    const std::optional<std::vector<FolderEntry>> entries = ListFolder(history);
+    if (!entries) return std::nullopt;
+    std::vector<const FolderEntry*> dated;
+    for (const FolderEntry& entry : *entries) {
+        // A link of that name is the player's: no copy, never removed.
+        if (entry.Kind == EntryKind::Folder && HasStampShape(entry.Name)) dated.push_back(&entry);
+    }
+    std::sort(dated.begin(), dated.end(),
+              [](const FolderEntry* a, const FolderEntry* b) { return a->Name < b->Name; });
+    const std::string temporary = TemporaryNameFor(name);
+    Listing listing;
+    for (const FolderEntry* folder : dated) {
+        const std::string path = Inside(history, folder->Name);
+        if (const std::optional<FolderEntry> copy = EntryAt(Inside(path, name))) {
+            if (copy->Kind == EntryKind::File) listing.copies.push_back(folder->Name);
+            listing.folders.push_back(folder->Name);
             continue;
         }
-        const bool hasCopy = IsPlainFile(folder / name);
-        if (!hasCopy) {
-            RemoveLeftoverTemporaries(Utf8FromPath(folder));
-            std::error_code removing;
-            if (fs::is_empty(folder, removing) && !removing) {
-                fs::remove(folder, removing);
+        if (IsLeftover(folder->Modified)) {
+            const std::string left = Inside(path, temporary);
+            if (const std::optional<FolderEntry> file = EntryAt(left);
+                file && file->Kind == EntryKind::File && IsLeftover(file->Modified)) {
+                RemovePlainFile(left);
+            }
+            // Refused unless empty: another save's copy keeps its folder.
+            if (RemoveEmptyFolder(path)) {
+                listing.removed = true;
                 continue;
             }
         }
-        found.emplace_back(folder, hasCopy);
-    }
-    std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return a.first.filename() < b.first.filename(); });
-    Listing listing;
-    for (const auto& [folder, hasCopy] : found) {
-        listing.folders.push_back(folder);
-        if (hasCopy) listing.copies.push_back(folder / name);
+        listing.folders.push_back(folder->Name);
     }
     return listing;
 }
 
 // A new folder named for now, or for just after the newest there should the
-// clock stand behind it, so that the newest copy always sorts last.
-std::optional<fs::path> NewStampFolder(const fs::path& history,
-                                       const std::vector<fs::path>& existing) {
-    WallTime time = LocalNow();
+// clock stand behind it, so that the newest copy always sorts last; never
+// past the last name the listing reads.
+std::optional<std::string> NewStampFolder(const std::string& history,
+                                          const std::vector<std::string>& existing) {
+    WallTime time = std::max(LocalNow(), FirstStamp);
     if (!existing.empty()) {
-        if (const auto newest = TimeOfStamp(Utf8FromPath(existing.back().filename()))) {
+        if (const auto newest = TimeOfStamp(existing.back())) {
             time = std::max(time, *newest + milliseconds{1});
         }
     }
+    time = std::min(time, LastStamp);
     constexpr int Tries = 16;
-    for (int attempt = 0; attempt < Tries; ++attempt, time += milliseconds{1}) {
-        const fs::path folder = history / PathFromUtf8(StampOf(time));
-        std::error_code error;
-        if (fs::create_directory(folder, error)) return folder;
-        if (error) return std::nullopt;
+    for (int attempt = 0; attempt < Tries && time <= LastStamp;
+         ++attempt, time += milliseconds{1}) {
+        const std::string folder = Inside(history, StampOf(time));
+        switch (MakeFolder(folder)) {
+            case MadeFolder::Made:
+                return folder;
+            case MadeFolder::Existed:
+                continue;
+            case MadeFolder::Failed:
+                return std::nullopt;
+        }
     }
     return std::nullopt;
 }
 
-void RemoveCopy(const fs::path& copy) {
-    std::error_code error;
-    if (IsPlainFile(copy)) fs::remove(copy, error);
-    fs::remove(copy.parent_path(), error);  // only once it is empty
+// The copy and then its folder, once that is empty.
+bool RemoveCopy(const std::string& folder, const std::string& name) {
+    RemovePlainFile(Inside(folder, name));
+    return RemoveEmptyFolder(folder);
 }
 
 }  // namespace
@@ -181,50 +188,61 @@ std::string BackupHistoryFolder(const std::string& saveFileName) {
 }
 
 bool AddToBackupHistory(const std::string& saveFileName, const std::vector<std::uint8_t>& bytes) {
-    const fs::path history = PathFromUtf8(BackupHistoryFolder(saveFileName));
-    const fs::path name = PathFromUtf8(saveFileName).filename();
-    std::error_code error;
-    fs::create_directory(history, error);
-    if (error || !IsRealFolder(history)) return false;  // never through a link
+    const std::string history = BackupHistoryFolder(saveFileName);
+    const std::string name = Utf8FromPath(PathFromUtf8(saveFileName).filename());
+    // Never through a link: a link at the history's name is no folder to use.
+    if (MakeFolder(history) == MadeFolder::Failed) return false;
+    std::optional<Listing> listing = ListHistory(history, name);
+    if (!listing) return false;
+    bool removed = listing->removed;
+    const auto flushed = [&history](bool changed) { return !changed || FlushFolder(history); };
 
-    Listing listing = ListHistory(history, name);
-    std::vector<fs::path>& copies = listing.copies;  // of this save, oldest first
-    if (!copies.empty() && FileHolds(copies.back(), bytes)) return true;
+    std::vector<std::string>& copies = listing->copies;  // of this save, oldest first
+    if (!copies.empty()) {
+        const std::optional<std::vector<std::uint8_t>> newest =
+            ReadSmallFile(Inside(Inside(history, copies.back()), name), bytes.size());
+        if (newest && *newest == bytes) return flushed(removed);
+    }
 
-    const std::optional<fs::path> folder = NewStampFolder(history, listing.folders);
+    const std::optional<std::string> folder = NewStampFolder(history, listing->folders);
     if (!folder) return false;
-    if (!WriteFileReplacing(bytes.data(), bytes.size(), Utf8FromPath(*folder / name))) {
-        fs::remove(*folder, error);
+    if (!WriteFileReplacing(bytes.data(), bytes.size(), Inside(*folder, name),
+                            TemporaryNameFor(name))) {
+        RemoveEmptyFolder(*folder);
+        flushed(true);
         return false;
     }
-    copies.push_back(*folder / name);
+    // The new copy's folder reaches the disk before any older copy goes.
+    if (!FlushFolder(history)) return false;
+    copies.push_back(Utf8FromPath(PathFromUtf8(*folder).filename()));
     // The first copy is the save as this editor first saw it: it always stays.
+    removed = false;
     while (copies.size() > BackupHistoryCopiesPerSave) {
-        RemoveCopy(copies[1]);
+        removed = RemoveCopy(Inside(history, copies[1]), name) || removed;
         copies.erase(copies.begin() + 1);
     }
-    return true;
+    return flushed(removed);
 }
 
 bool HasBackupHistory(const std::string& saveFileName) {
-    return IsRealFolder(PathFromUtf8(BackupHistoryFolder(saveFileName)));
+    const std::optional<FolderEntry> history = EntryAt(BackupHistoryFolder(saveFileName));
+    return history && history->Kind == EntryKind::Folder;
 }
 
 std::vector<HistoryCopy> BackupCopiesOf(const std::string& saveFileName) {
-    const fs::path history = PathFromUtf8(BackupHistoryFolder(saveFileName));
-    const fs::path name = PathFromUtf8(saveFileName).filename();
+    const std::string history = BackupHistoryFolder(saveFileName);
+    const std::string name = Utf8FromPath(PathFromUtf8(saveFileName).filename());
     std::vector<HistoryCopy> copies;
-    if (!IsRealFolder(history)) return copies;
-    std::error_code error;
-    for (fs::directory_iterator entry(history, error), end; !error && entry != end;
-         entry.increment(error)) {
-        std::error_code kind;
-        const std::string stamp = Utf8FromPath(entry->path().filename());
-        if (entry->is_symlink(kind) || !entry->is_directory(kind) || !HasStampShape(stamp) ||
-            !IsPlainFile(entry->path() / name)) {
-            continue;
+    // Only looked at: what a killed run left is cleaned by the next Select.
+    const std::optional<std::vector<FolderEntry>> entries = ListFolder(history);
+    if (!entries) return copies;
+    for (const FolderEntry& entry : *entries) {
+        if (entry.Kind != EntryKind::Folder || !HasStampShape(entry.Name)) continue;
+        const std::string copy = Inside(Inside(history, entry.Name), name);
+        if (const std::optional<FolderEntry> file = EntryAt(copy);
+            file && file->Kind == EntryKind::File) {
+            copies.push_back({copy, entry.Name});
         }
-        copies.push_back({Utf8FromPath(entry->path() / name), stamp});
     }
     std::sort(copies.begin(), copies.end(),
               [](const HistoryCopy& a, const HistoryCopy& b) { return a.Stamp < b.Stamp; });

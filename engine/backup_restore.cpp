@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& utf8Path) {
-    return ReadWholeFile(utf8Path, MaxSaveFileLength);
+    return ReadSmallFile(utf8Path, static_cast<std::size_t>(MaxSaveFileLength));
 }
 
 // "2026-12-20 10-01-03.123" as the player reads it: "2026/12/20 10:01:03".

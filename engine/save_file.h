@@ -7,6 +7,7 @@
 // source file; what both share is in save_file_common.cpp.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -69,12 +70,6 @@ private:
 // nothing on Windows, which has no such signal (see the Windows source for Wine).
 void IgnoreFileSizeSignal();
 
-// The whole file at that path, opened for reading only and shared as a save
-// file is; nothing when it does not open, is longer than `maxLength` or
-// does not read whole.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& utf8Path,
-                                                       std::int64_t maxLength);
-
 // A new file at toUtf8 holding these bytes, with the permissions or marks of
 // the file it replaces: written to a temporary name of
 // this editor's own beside it, flushed to the disk, and renamed over, so a
@@ -83,15 +78,71 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& utf8Pa
 // result is false; a folder at the target's name is left alone.
 bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8);
 
+// The same into a folder just made by the caller, where no one else writes:
+// the temporary takes the given name (see TemporaryNameFor), so that what a
+// killed run left there can be found without listing the folder.
+bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8,
+                        const std::string& temporaryName);
+
+// A temporary younger than this may belong to a run still writing it.
+inline constexpr std::chrono::minutes LeftoverAge{10};
+
 // False where another program holds the file so that a rename cannot
 // replace it (on Windows, open without delete sharing); POSIX stops none.
 bool CanBeReplaced(const std::string& utf8Path);
 
 // Removes from that folder the temporaries that WriteFileReplacing names and a
-// killed run left behind; nothing else, and never a folder or a link.
+// killed run left behind, once they are older than LeftoverAge; nothing else,
+// and never a folder or a link.
 void RemoveLeftoverTemporaries(const std::string& folderUtf8);
+
+// True when a file, folder or link last changed at `modified` can no longer
+// be one that a run is still writing.
+bool IsLeftover(std::chrono::system_clock::time_point modified);
 
 // True for a file name that WriteFileReplacing gives its temporaries.
 bool IsTemporaryName(std::string_view fileName);
+
+// A temporary's name of the form IsTemporaryName accepts, always the same for
+// the same key.
+std::string TemporaryNameFor(std::string_view key);
+
+// ---- Folders -------------------------------------------------------------
+// Links (symbolic links, and junctions on Windows) are reported and handled as
+// links: never followed, never listed into, never removed as files or folders.
+
+enum class EntryKind { File, Folder, Link, Other };
+
+struct FolderEntry {
+    std::string Name;  // UTF-8
+    EntryKind Kind = EntryKind::Other;
+    std::chrono::system_clock::time_point Modified;
+};
+
+// The entries of a folder, without "." and "..", in no particular order. None
+// when it cannot be listed, or is itself a link.
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8);
+
+// What stands at the path, the last name not followed; none when nothing does.
+std::optional<FolderEntry> EntryAt(const std::string& pathUtf8);
+
+enum class MadeFolder {
+    Made,     // this call made it
+    Existed,  // a real folder stood there already
+    Failed,   // not made, and what stands there (a file, a link) is no folder
+};
+MadeFolder MakeFolder(const std::string& pathUtf8);
+
+// Each false when nothing was removed: a link, a folder or a file of another
+// kind at the name stays.
+bool RemovePlainFile(const std::string& pathUtf8);
+bool RemoveEmptyFolder(const std::string& pathUtf8);
+
+// The whole of a plain file not longer than maxBytes; none otherwise.
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUtf8,
+                                                       std::size_t maxBytes);
+
+// The folder's entries reach the disk: a name made or removed in it survives a crash.
+bool FlushFolder(const std::string& folderUtf8);
 
 }  // namespace engine

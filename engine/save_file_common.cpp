@@ -1,4 +1,5 @@
-// What both platforms' file layers share: UTF-8 paths and the temporaries' names.
+// What both platforms' file layers share: UTF-8 paths, the temporaries' names
+// and their clean-up.
 #include <algorithm>
 #include <array>
 #include <random>
@@ -47,6 +48,35 @@ bool IsTemporaryName(std::string_view fileName) {
             const std::string_view digits = fileName.substr(prefix.size(), RandomDigits);
             return digits.find_first_not_of(Hex) == std::string_view::npos;
         });
+}
+
+std::string TemporaryNameFor(std::string_view key) {
+    // FNV-1a: the same digits for the same key on every platform and run.
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : key)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+    std::string name(TemporaryPrefixes[0]);
+    for (std::size_t i = 0; i < RandomDigits; ++i, hash >>= 4)
+        name += Hex[hash & 15];
+    name += TemporarySuffix;
+    return name;
+}
+
+bool IsLeftover(std::chrono::system_clock::time_point modified) {
+    return std::chrono::system_clock::now() - modified > LeftoverAge;
+}
+
+void RemoveLeftoverTemporaries(const std::string& folderUtf8) {
+    const std::optional<std::vector<FolderEntry>> entries = ListFolder(folderUtf8);
+    if (!entries) return;
+    const std::filesystem::path folder = PathFromUtf8(folderUtf8);
+    for (const FolderEntry& entry : *entries) {
+        // Only a plain file: the editor never makes a link or folder of that name.
+        if (entry.Kind == EntryKind::File && IsTemporaryName(entry.Name) &&
+            IsLeftover(entry.Modified)) {
+            RemovePlainFile(Utf8FromPath(folder / PathFromUtf8(entry.Name)));
+        }
+    }
 }
 
 }  // namespace engine

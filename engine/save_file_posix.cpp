@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <string_view>
+#include <utility>
 
 #include "engine/save_file.h"
 #include "engine/save_file_names.h"
@@ -56,20 +58,33 @@ std::size_t WriteAllAt(int descriptor, std::int64_t offset, const std::uint8_t* 
     });
 }
 
-// A folder opened for its listing or its sync; an empty path names the
-// current folder, as a file name without a folder lies there.
-int OpenFolder(const std::filesystem::path& folder) {
-    return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// A folder opened for its listing (never through a link at its own name:
+// O_NOFOLLOW) or its sync; an empty path names the current folder, as a file
+// name without a folder lies there.
+int OpenFolder(const std::filesystem::path& folder, int flags) {
+    return ::open(folder.empty() ? "." : folder.c_str(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
 }
 
-// The new name reaches the disk with the folder: a crash then cannot bring
-// the old file back. The file itself is already whole, so a failure here
-// leaves nothing to undo.
-void SyncFolder(const std::filesystem::path& folder) {
-    const int descriptor = OpenFolder(folder);
-    if (descriptor < 0) return;
-    ::fsync(descriptor);
-    ::close(descriptor);
+EntryKind KindOf(const struct stat& status) {
+    if (S_ISLNK(status.st_mode)) return EntryKind::Link;
+    if (S_ISDIR(status.st_mode)) return EntryKind::Folder;
+    if (S_ISREG(status.st_mode)) return EntryKind::File;
+    return EntryKind::Other;
+}
+
+FolderEntry EntryOf(std::string name, const struct stat& status) {
+    const auto modified = std::chrono::seconds{status.st_mtim.tv_sec} +
+                          std::chrono::nanoseconds{status.st_mtim.tv_nsec};
+    return {std::move(name), KindOf(status),
+            std::chrono::system_clock::time_point{
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(modified)}};
+}
+
+// On POSIX a UTF-8 path is the system's own: no conversion on the paths the
+// history looks at by the hundred.
+bool StatusAt(const std::string& pathUtf8, struct stat& status) {
+    return ::lstat(pathUtf8.c_str(), &status) == 0;
 }
 
 }  // namespace
@@ -121,76 +136,146 @@ bool SaveFile::Close() {
     return closed;
 }
 
-bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8) {
-    const std::filesystem::path target = PathFromUtf8(toUtf8);
+namespace {
+
+// Writes the temporary, flushes it and renames it over the target; one try.
+enum class Replaced { Done, NameTaken, Failed };
+Replaced ReplaceThrough(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                        const std::uint8_t* bytes, std::size_t count) {
+    const int copy =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (copy < 0) return errno == EEXIST ? Replaced::NameTaken : Replaced::Failed;
+    // The new file keeps the permissions of the one it replaces.
     struct stat standing {};
-    if (::lstat(target.c_str(), &standing) == 0 && !S_ISREG(standing.st_mode) &&
-        !S_ISLNK(standing.st_mode)) {
-        return false;  // a folder, device or pipe is not a file to replace
+    bool written = ::lstat(target.c_str(), &standing) != 0 || !S_ISREG(standing.st_mode) ||
+                   ::fchmod(copy, standing.st_mode & 07777) == 0;
+    written = written && WriteAllAt(copy, 0, bytes, count) == count && Current().fsync(copy) == 0;
+    written = Current().close(copy) == 0 && written;
+    // One step: whatever stood at the name is replaced as a name.
+    if (written && ::rename(temporary.c_str(), target.c_str()) == 0) {
+        // The new name reaches the disk with the folder: a crash then cannot
+        // bring the old file back. The file itself is already whole, so a
+        // failure here leaves nothing to undo.
+        FlushFolder(Utf8FromPath(target.parent_path()));
+        return Replaced::Done;
     }
-    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
-        const std::filesystem::path temporary = target.parent_path() / NewTemporaryName();
-        const int copy =
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (copy < 0) {
-            if (errno == EEXIST) continue;
-            return false;
-        }
-        // The new file keeps the permissions of the one it replaces.
-        bool written = !S_ISREG(standing.st_mode) || ::fchmod(copy, standing.st_mode & 07777) == 0;
-        written =
-            written && WriteAllAt(copy, 0, bytes, count) == count && Current().fsync(copy) == 0;
-        written = Current().close(copy) == 0 && written;
-        // One step: whatever stood at the name is replaced as a name.
-        if (written && ::rename(temporary.c_str(), target.c_str()) == 0) {
-            SyncFolder(target.parent_path());
-            return true;
-        }
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return false;
+    ::unlink(temporary.c_str());
+    return Replaced::Failed;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& utf8Path,
-                                                       std::int64_t maxLength) {
-    const int file = ::open(PathFromUtf8(utf8Path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0) return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> bytes;
-    struct stat status {};
-    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= maxLength) {
-        bytes.emplace(static_cast<std::size_t>(status.st_size));
-        const std::size_t read = TransferAll(0, bytes->size(), [&](std::size_t done, off_t at) {
-            return Current().pread(file, bytes->data() + done, bytes->size() - done, at);
-        });
-        if (read != bytes->size()) bytes.reset();
+bool IsReplaceable(const std::filesystem::path& target) {
+    struct stat standing {};
+    // A folder, device or pipe is not a file to replace.
+    return ::lstat(target.c_str(), &standing) != 0 || S_ISREG(standing.st_mode) ||
+           S_ISLNK(standing.st_mode);
+}
+
+}  // namespace
+
+bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8) {
+    const std::filesystem::path target = PathFromUtf8(toUtf8);
+    if (!IsReplaceable(target)) return false;
+    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+        const Replaced replaced =
+            ReplaceThrough(target.parent_path() / NewTemporaryName(), target, bytes, count);
+        if (replaced != Replaced::NameTaken) return replaced == Replaced::Done;
     }
-    Current().close(file);
-    return bytes;
+    return false;
 }
 
 bool CanBeReplaced(const std::string& /*utf8Path*/) {
     return true;
 }
 
-void RemoveLeftoverTemporaries(const std::string& folderUtf8) {
-    const int folder = OpenFolder(PathFromUtf8(folderUtf8));
-    if (folder < 0) return;
+bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8,
+                        const std::string& temporaryName) {
+    const std::filesystem::path target = PathFromUtf8(toUtf8);
+    return IsReplaceable(target) &&
+           ReplaceThrough(target.parent_path() / PathFromUtf8(temporaryName), target, bytes,
+                          count) == Replaced::Done;
+}
+
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8) {
+    const int folder = OpenFolder(PathFromUtf8(folderUtf8), O_NOFOLLOW);
+    if (folder < 0) return std::nullopt;
     DIR* listing = ::fdopendir(folder);
     if (listing == nullptr) {
         ::close(folder);
-        return;
+        return std::nullopt;
     }
+    std::vector<FolderEntry> entries;
+    errno = 0;
     while (const dirent* entry = ::readdir(listing)) {
-        if (!IsTemporaryName(entry->d_name)) continue;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
         struct stat status {};
-        // Only a plain file: the editor never makes a link or folder of that name.
-        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode)) {
-            ::unlinkat(folder, entry->d_name, 0);
+        // Gone since it was listed: nothing to report.
+        if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+            entries.push_back(EntryOf(std::string(name), status));
+        }
+        errno = 0;
+    }
+    const bool complete = errno == 0;
+    ::closedir(listing);
+    if (!complete) return std::nullopt;
+    return entries;
+}
+
+std::optional<FolderEntry> EntryAt(const std::string& pathUtf8) {
+    struct stat status {};
+    if (!StatusAt(pathUtf8, status)) return std::nullopt;
+    const std::size_t slash = pathUtf8.find_last_of('/');
+    return EntryOf(slash == std::string::npos ? pathUtf8 : pathUtf8.substr(slash + 1), status);
+}
+
+MadeFolder MakeFolder(const std::string& pathUtf8) {
+    // mkdir never follows a link at the name: a link there is EEXIST.
+    if (::mkdir(pathUtf8.c_str(), 0777) == 0) return MadeFolder::Made;
+    struct stat status {};
+    if (errno == EEXIST && StatusAt(pathUtf8, status) && S_ISDIR(status.st_mode)) {
+        return MadeFolder::Existed;
+    }
+    return MadeFolder::Failed;
+}
+
+bool RemovePlainFile(const std::string& pathUtf8) {
+    struct stat status {};
+    return StatusAt(pathUtf8, status) && S_ISREG(status.st_mode) && ::unlink(pathUtf8.c_str()) == 0;
+}
+
+bool RemoveEmptyFolder(const std::string& pathUtf8) {
+    // rmdir refuses a link, and a folder that holds anything.
+    return ::rmdir(pathUtf8.c_str()) == 0;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUtf8,
+                                                       std::size_t maxBytes) {
+    const int file = ::open(pathUtf8.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (file < 0) return std::nullopt;
+    struct stat status {};
+    std::optional<std::vector<std::uint8_t>> bytes;
+    if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
+        static_cast<std::uint64_t>(status.st_size) <= maxBytes) {
+        // One byte more than the length: a file grown since is not taken whole.
+        std::vector<std::uint8_t> read(static_cast<std::size_t>(status.st_size) + 1);
+        const std::size_t got = TransferAll(0, read.size(), [&](std::size_t done, off_t at) {
+            return Current().pread(file, read.data() + done, read.size() - done, at);
+        });
+        if (got + 1 == read.size()) {
+            read.pop_back();
+            bytes = std::move(read);
         }
     }
-    ::closedir(listing);
+    Current().close(file);
+    return bytes;
+}
+
+bool FlushFolder(const std::string& folderUtf8) {
+    const int descriptor = OpenFolder(PathFromUtf8(folderUtf8), 0);
+    if (descriptor < 0) return false;
+    const bool flushed = ::fsync(descriptor) == 0;
+    ::close(descriptor);
+    return flushed;
 }
 
 }  // namespace engine

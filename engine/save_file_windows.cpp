@@ -1,7 +1,10 @@
 // The save file on Windows: a handle, reads and writes at explicit offsets,
 // unbuffered, so a count is what reached the system.
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 #include "engine/save_file.h"
 #include "engine/save_file_names.h"
@@ -185,59 +188,56 @@ constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// Writes the temporary, flushes it and moves it over the target; one try.
+enum class Replaced { Done, NameTaken, Failed };
+Replaced ReplaceThrough(const std::wstring& temporary, const std::wstring& target,
+                        const std::uint8_t* bytes, std::size_t count) {
+    Handle copy(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!copy.IsValid()) {
+        return GetLastError() == ERROR_FILE_EXISTS ? Replaced::NameTaken : Replaced::Failed;
+    }
+    const DWORD standing = GetFileAttributesW(target.c_str());
+    bool written = WriteAllAt(copy.Get(), 0, bytes, count) == count &&
+                   Current().FlushFileBuffers(copy.Get()) != 0;
+    written = copy.Close() && written;  // closed in any case: an open file cannot be deleted
+    // One step: whatever stood at the name is replaced as a name.
+    if (written && MoveFileExW(temporary.c_str(), target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+        // The file keeps the marks of the one it replaced.
+        if (standing != INVALID_FILE_ATTRIBUTES) {
+            SetFileAttributesW(target.c_str(), standing & KeptAttributes);
+        }
+        return Replaced::Done;
+    }
+    DeleteFileW(temporary.c_str());
+    return Replaced::Failed;
+}
+
+bool IsReplaceable(const std::wstring& target) {
+    const DWORD standing = GetFileAttributesW(target.c_str());
+    // A folder is not a file to replace.
+    return standing == INVALID_FILE_ATTRIBUTES || (standing & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The target's folder with its separator, to put a temporary's name after.
+std::wstring FolderOf(const std::wstring& target) {
+    const std::size_t separator = target.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring() : target.substr(0, separator + 1);
+}
+
 }  // namespace
 
 bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8) {
     const std::wstring target = SystemPath(toUtf8);
-    const DWORD standing = GetFileAttributesW(target.c_str());
-    if (standing != INVALID_FILE_ATTRIBUTES && (standing & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        return false;  // a folder is not a file to replace
-    }
-    const std::size_t separator = target.find_last_of(L"\\/");
-    const std::wstring folder =
-        separator == std::wstring::npos ? std::wstring() : target.substr(0, separator + 1);
+    if (!IsReplaceable(target)) return false;
+    const std::wstring folder = FolderOf(target);
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
-        const std::wstring temporary =
-            SystemPath(folder + PathFromUtf8(NewTemporaryName()).wstring());
-        Handle copy(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!copy.IsValid()) {
-            if (GetLastError() == ERROR_FILE_EXISTS) continue;
-            return false;
-        }
-        bool written = WriteAllAt(copy.Get(), 0, bytes, count) == count &&
-                       Current().FlushFileBuffers(copy.Get()) != 0;
-        written = copy.Close() && written;  // closed in any case: an open file cannot be deleted
-        // One step: whatever stood at the name is replaced as a name.
-        if (written && MoveFileExW(temporary.c_str(), target.c_str(),
-                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
-            // The file keeps the marks of the one it replaced.
-            if (standing != INVALID_FILE_ATTRIBUTES) {
-                SetFileAttributesW(target.c_str(), standing & KeptAttributes);
-            }
-            return true;
-        }
-        DeleteFileW(temporary.c_str());
-        return false;
+        const Replaced replaced = ReplaceThrough(
+            SystemPath(folder + PathFromUtf8(NewTemporaryName()).wstring()), target, bytes, count);
+        if (replaced != Replaced::NameTaken) return replaced == Replaced::Done;
     }
     return false;
-}
-
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& utf8Path,
-                                                       std::int64_t maxLength) {
-    Handle file(CreateFileW(SystemPath(utf8Path).c_str(), GENERIC_READ, FullSharing, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file.IsValid() || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > maxLength) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
-    const std::size_t read = TransferAll(
-        0, bytes.size(), [&](std::size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
-            return Current().ReadFile(file.Get(), bytes.data() + done, chunk, moved, at) != 0;
-        });
-    if (read != bytes.size()) return std::nullopt;
-    return bytes;
 }
 
 bool CanBeReplaced(const std::string& utf8Path) {
@@ -247,22 +247,155 @@ bool CanBeReplaced(const std::string& utf8Path) {
     return file.IsValid() || GetLastError() != ERROR_SHARING_VIOLATION;
 }
 
-void RemoveLeftoverTemporaries(const std::string& folderUtf8) {
+bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8,
+                        const std::string& temporaryName) {
+    const std::wstring target = SystemPath(toUtf8);
+    return IsReplaceable(target) &&
+           ReplaceThrough(SystemPath(FolderOf(target) + PathFromUtf8(temporaryName).wstring()),
+                          target, bytes, count) == Replaced::Done;
+}
+
+namespace {
+
+// Symbolic links and junctions are links; any other reparse point (a cloud
+// file's placeholder, a deduplicated file) is the file or folder it stands
+// for. No reparse point of Windows has the tag 0, but Wine reports a Unix
+// link to a folder so: a link too.
+EntryKind KindOf(const WIN32_FIND_DATAW& found) {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK ||
+         found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT || found.dwReserved0 == 0)) {
+        return EntryKind::Link;
+    }
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::Folder;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::Other;
+    return EntryKind::File;
+}
+
+// FILETIME counts 100 ns from 1601; the system clock counts from 1970.
+std::chrono::system_clock::time_point TimeOf(const FILETIME& time) {
+    constexpr std::int64_t From1601To1970 = 116444736000000000;
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+    return std::chrono::system_clock::time_point{
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>{ticks - From1601To1970})};
+}
+
+FolderEntry EntryOf(const WIN32_FIND_DATAW& found) {
+    return {Utf8FromPath(std::filesystem::path(found.cFileName)), KindOf(found),
+            TimeOf(found.ftLastWriteTime)};
+}
+
+// Closes a search handle when it leaves scope.
+class Search {
+public:
+    explicit Search(const std::wstring& pattern)
+        : handle_(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found_, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH)) {}
+    ~Search() {
+        if (IsValid()) FindClose(handle_);
+    }
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    const WIN32_FIND_DATAW& Found() const { return found_; }
+    bool Next() { return FindNextFileW(handle_, &found_) != 0; }
+
+private:
+    WIN32_FIND_DATAW found_{};
+    HANDLE handle_;
+};
+
+// The long-path form of a folder, ending in its separator; the current folder
+// when none is named.
+std::wstring FolderPath(const std::string& folderUtf8) {
     std::wstring folder = PathFromUtf8(folderUtf8).wstring();
-    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
-    WIN32_FIND_DATAW found{};
-    const HANDLE listing = FindFirstFileW(SystemPath(folder + L"*").c_str(), &found);
-    if (listing == INVALID_HANDLE_VALUE) return;
+    if (folder.empty()) folder = L".";
+    folder = SystemPath(folder);
+    if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    return folder;
+}
+
+}  // namespace
+
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8) {
+    const std::wstring folder = FolderPath(folderUtf8);
+    // The search would go into a link at the folder's own name.
+    const std::optional<FolderEntry> itself =
+        EntryAt(Utf8FromPath(folder.substr(0, folder.size() - 1)));
+    if (itself && itself->Kind == EntryKind::Link) return std::nullopt;
+    Search search(folder + L"*");
+    if (!search.IsValid()) return std::nullopt;
+    std::vector<FolderEntry> entries;
     do {
-        // Only a plain file: the editor never makes a link or folder of that name.
-        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) !=
-                0 ||
-            !IsTemporaryName(Utf8FromPath(std::filesystem::path(found.cFileName)))) {
-            continue;
-        }
-        DeleteFileW(SystemPath(folder + found.cFileName).c_str());
-    } while (FindNextFileW(listing, &found));
-    FindClose(listing);
+        const std::wstring_view name = search.Found().cFileName;
+        if (name != L"." && name != L"..") entries.push_back(EntryOf(search.Found()));
+    } while (search.Next());
+    if (GetLastError() != ERROR_NO_MORE_FILES) return std::nullopt;
+    return entries;
+}
+
+std::optional<FolderEntry> EntryAt(const std::string& pathUtf8) {
+    // Without a wildcard the search finds the entry itself, link or not.
+    Search search(SystemPath(pathUtf8));
+    if (!search.IsValid()) return std::nullopt;
+    return EntryOf(search.Found());
+}
+
+MadeFolder MakeFolder(const std::string& pathUtf8) {
+    if (CreateDirectoryW(SystemPath(pathUtf8).c_str(), nullptr) != 0) return MadeFolder::Made;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return MadeFolder::Failed;
+    const std::optional<FolderEntry> standing = EntryAt(pathUtf8);
+    return standing && standing->Kind == EntryKind::Folder ? MadeFolder::Existed
+                                                           : MadeFolder::Failed;
+}
+
+bool RemovePlainFile(const std::string& pathUtf8) {
+    const std::optional<FolderEntry> standing = EntryAt(pathUtf8);
+    return standing && standing->Kind == EntryKind::File &&
+           DeleteFileW(SystemPath(pathUtf8).c_str()) != 0;
+}
+
+bool RemoveEmptyFolder(const std::string& pathUtf8) {
+    // RemoveDirectoryW would remove a junction or a link to a folder as well.
+    const std::optional<FolderEntry> standing = EntryAt(pathUtf8);
+    return standing && standing->Kind == EntryKind::Folder &&
+           RemoveDirectoryW(SystemPath(pathUtf8).c_str()) != 0;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUtf8,
+                                                       std::size_t maxBytes) {
+    // A link is opened as itself, and is then no plain file to read.
+    Handle file(CreateFileW(SystemPath(pathUtf8).c_str(), GENERIC_READ, FullSharing, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.IsValid()) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    LARGE_INTEGER size{};
+    if (!GetFileInformationByHandle(file.Get(), &information) ||
+        (information.dwFileAttributes &
+         (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        !GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
+        static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
+        return std::nullopt;
+    }
+    // One byte more than the length: a file grown since is not taken whole.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart) + 1);
+    const std::size_t got = TransferAll(
+        0, bytes.size(), [&](std::size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
+            return Current().ReadFile(file.Get(), bytes.data() + done, chunk, moved, at) != 0;
+        });
+    if (got + 1 != bytes.size()) return std::nullopt;
+    bytes.pop_back();
+    return bytes;
+}
+
+bool FlushFolder(const std::string& /*folderUtf8*/) {
+    // Windows has no flush of a folder's entries: a folder opened for it takes
+    // backup semantics, and FlushFileBuffers on it is refused. MoveFileExW's
+    // write-through already puts each new name on the disk.
+    return true;
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/backup_history.h"
 #include "engine/save_file.h"
 #include "fixture/save_fixture.h"
 #include "tests/backup_test.h"
@@ -81,34 +82,30 @@ TEST_F(MakeBackupTest, ACopyCutShortKeepsTheOldBackupAndLeavesNothingBehind) {
                                         "ヌビラカSA.QXD"}));
 }
 
-TEST_F(MakeBackupTest, NoCopyGoesThroughALinkInTheHistory) {
-    testing_support::TempDir elsewhere;
-    // The history folder itself a link: nothing is written where it points.
-    std::filesystem::create_directory_symlink(elsewhere.Path(), PathFromUtf8(history));
-    ASSERT_TRUE(Select(save));
-    testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
-                                       engine::MessageIcon::Exclamation);
-    EXPECT_TRUE(testing_support::FolderEntries(elsewhere.Path()).empty());
-    EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
-
-    // A link named like a copy's folder, to a folder holding a file of the
-    // save's name: neither counted as a copy nor ever removed.
-    std::filesystem::remove(PathFromUtf8(history));
-    std::filesystem::create_directory(PathFromUtf8(history));
-    const std::string linked = "2000-01-01 00-00-00.000";
-    std::filesystem::create_directory_symlink(elsewhere.Path(),
-                                              PathFromUtf8(history) / PathFromUtf8(linked));
-    fixture::WriteFileBytes(elsewhere.File("ヌビラカSA.QXD"), SaveFixture::Standard().Bytes());
-    recorder.Clear();
-    for (int number = 0; number < 32; ++number) {
-        fixture::WriteFileBytes(save, Version(number));
-        ASSERT_TRUE(Select(save));
+// Two editors selecting in one folder at once, each its own save: neither
+// removes the other's temporaries while it writes them, and every backup of
+// both is made.
+TEST_F(MakeBackupTest, TwoEditorsSelectingInOneFolderBothMakeEveryBackup) {
+    const std::string other = dir.File("ヌビラカSB.QXD");
+    std::vector<pid_t> editors;
+    for (const std::string& path : {save, other}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(SelectChangedSaveRepeatedly(path, SelectsOfEachEditor));
+        editors.push_back(child);
     }
-    EXPECT_TRUE(recorder.Messages().empty());
-    EXPECT_EQ(History().size(), 31u);  // the link's, and the editor's own 30
-    EXPECT_EQ(History()[1].Bytes, Version(0));
-    EXPECT_EQ(fixture::ReadFileBytes(elsewhere.File("ヌビラカSA.QXD")),
-              SaveFixture::Standard().Bytes());
+    for (const pid_t editor : editors) {
+        int status = 0;
+        ASSERT_EQ(waitpid(editor, &status, 0), editor);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "Selects whose backup failed";
+    }
+    for (const char* name : {"ヌビラカSA.QXD", "ヌビラカSB.QXD"}) {
+        const std::vector<testing_support::HistoryCopy> copies =
+            testing_support::HistoryCopies(dir.Path(), name);
+        ASSERT_EQ(copies.size(), engine::BackupHistoryCopiesPerSave) << name;
+        EXPECT_EQ(copies.back().Bytes, Version(SelectsOfEachEditor - 1)) << name;
+    }
 }
 
 // Selects killed at any moment of their backups: after the next Select no
@@ -132,6 +129,8 @@ TEST_F(MakeBackupTest, ASelectKilledAtAnyPointLeavesNothingAfterTheNextSelect) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
     }
     std::filesystem::remove(PathFromUtf8(next));
+    // Past the ten minutes in which a run may still be writing what it left.
+    testing_support::SetTreeModifiedAgo(dir.Path(), testing_support::LongAgo);
     fixture::WriteFileBytes(save, Version(1));
     ASSERT_TRUE(Select(save));
 

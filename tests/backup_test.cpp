@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 
+#include "engine/backup_history.h"
 #include "engine/save_file.h"
 #include "fixture/save_fixture.h"
 
@@ -212,39 +214,169 @@ TEST_F(MakeBackupTest, ThirtyCopiesPerSaveKeepingTheOldestAndTheNewest) {
 
 // What a run killed while it wrote a backup leaves: a temporary of the
 // editor's naming (a dot, "nubiraka-editor-", 16 hexadecimal digits, ".tmp")
-// beside the save or alone in a new copy's folder, or that folder empty.
+// beside the save or alone in a new copy's folder, or that folder empty. It
+// goes at a later Select once it is ten minutes old, not before: another
+// editor may be writing it.
 TEST_F(MakeBackupTest, WhatAKilledRunLeftGoesAtTheNextSelect) {
     ASSERT_TRUE(Select(save));
     const std::string temporary = ".nubiraka-editor-0123456789abcdef.tmp";
+    // In a copy's folder the temporary is named for the save it copies.
+    const std::string copysTemporary = engine::TemporaryNameFor("ヌビラカSA.QXD");
     const std::filesystem::path empty = PathFromUtf8(history) / "2000-01-01 00-00-00.000";
     const std::filesystem::path onlyTemporary = PathFromUtf8(history) / "2000-01-01 00-00-00.001";
     std::filesystem::create_directory(empty);
     std::filesystem::create_directory(onlyTemporary);
-    for (const std::filesystem::path& at : {dir.Path(), onlyTemporary}) {
-        fixture::WriteFileBytes(testing_support::Utf8(at / temporary), OldBackup());
-    }
+    fixture::WriteFileBytes(testing_support::Utf8(dir.Path() / temporary), OldBackup());
+    fixture::WriteFileBytes(testing_support::Utf8(onlyTemporary / copysTemporary), OldBackup());
     // Not the editor's: a folder of another name, and a temporary-like name in it.
     const std::filesystem::path others = PathFromUtf8(history) / "2000-01-01";
     std::filesystem::create_directory(others);
     fixture::WriteFileBytes(testing_support::Utf8(others / temporary), OldBackup());
+    // Another save's: what its killed run left is for its own Select.
+    const std::filesystem::path othersCopy = PathFromUtf8(history) / "2000-01-01 00-00-00.002";
+    std::filesystem::create_directory(othersCopy);
+    const std::string othersTemporary = engine::TemporaryNameFor("ヌビラカSB.QXD");
+    fixture::WriteFileBytes(testing_support::Utf8(othersCopy / othersTemporary), OldBackup());
+    const std::vector<std::string> leftovers{
+        "ヌビラカ Editor バックアップ/2000-01-01 00-00-00.000",
+        "ヌビラカ Editor バックアップ/2000-01-01 00-00-00.001",
+        "ヌビラカ Editor バックアップ/2000-01-01 00-00-00.001/" + copysTemporary,
+        temporary,
+    };
+
+    for (const bool aged : {false, true}) {
+        SCOPED_TRACE(aged ? "eleven minutes old" : "fresh");
+        if (aged) testing_support::SetTreeModifiedAgo(dir.Path(), testing_support::LongAgo);
+        fixture::WriteFileBytes(save, Version(aged ? 2 : 1));
+        ASSERT_TRUE(Select(save));
+        const std::vector<testing_support::HistoryCopy> copies = History();
+        ASSERT_EQ(copies.size(), aged ? 3u : 2u);
+        std::vector<std::string> expected{
+            "ヌビラカ Editor バックアップ",
+            "ヌビラカ Editor バックアップ/2000-01-01",
+            "ヌビラカ Editor バックアップ/2000-01-01/" + temporary,
+            "ヌビラカ Editor バックアップ/2000-01-01 00-00-00.002",
+            "ヌビラカ Editor バックアップ/2000-01-01 00-00-00.002/" + othersTemporary,
+            "ヌビラカSA.BAK",
+            "ヌビラカSA.QXD",
+        };
+        for (const testing_support::HistoryCopy& copy : copies) {
+            expected.push_back("ヌビラカ Editor バックアップ/" + copy.Folder);
+            expected.push_back("ヌビラカ Editor バックアップ/" + copy.Folder + "/ヌビラカSA.QXD");
+        }
+        if (!aged) expected.insert(expected.end(), leftovers.begin(), leftovers.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(testing_support::FolderTree(dir.Path()), expected);
+    }
+    // The other save's own Select removes what its run left.
+    SaveFixture::Standard().WriteTo(dir.File("ヌビラカSB.QXD"));
+    ASSERT_TRUE(Select(dir.File("ヌビラカSB.QXD")));
+    EXPECT_FALSE(std::filesystem::exists(othersCopy));
+    EXPECT_TRUE(recorder.Messages().empty());
+}
+
+// A dated folder of the last name the listing reads: the next copy has no
+// name left after it, and fails as any copy that cannot be made, instead of
+// taking a name the listing would never read again.
+TEST_F(MakeBackupTest, NoCopyIsNamedPastTheLastNameTheListingReads) {
+    const std::filesystem::path late = PathFromUtf8(history) / "9999-12-31 23-59-59.998";
+    std::filesystem::create_directories(late);
+    fixture::WriteFileBytes(testing_support::Utf8(late / PathFromUtf8("ヌビラカSA.QXD")),
+                            Version(7));
 
     fixture::WriteFileBytes(save, Version(1));
     ASSERT_TRUE(Select(save));
-    const std::vector<testing_support::HistoryCopy> copies = History();
-    ASSERT_EQ(copies.size(), 2u);
-    EXPECT_EQ(testing_support::FolderTree(dir.Path()),
-              (std::vector<std::string>{
-                  "ヌビラカ Editor バックアップ",
-                  "ヌビラカ Editor バックアップ/2000-01-01",
-                  "ヌビラカ Editor バックアップ/2000-01-01/" + temporary,
-                  "ヌビラカ Editor バックアップ/" + copies[0].Folder,
-                  "ヌビラカ Editor バックアップ/" + copies[0].Folder + "/ヌビラカSA.QXD",
-                  "ヌビラカ Editor バックアップ/" + copies[1].Folder,
-                  "ヌビラカ Editor バックアップ/" + copies[1].Folder + "/ヌビラカSA.QXD",
-                  "ヌビラカSA.BAK",
-                  "ヌビラカSA.QXD",
-              }));
+    EXPECT_TRUE(recorder.Messages().empty());
+    ASSERT_EQ(History().size(), 2u);
+    EXPECT_EQ(History().back().Folder, "9999-12-31 23-59-59.999");
+    EXPECT_EQ(History().back().Bytes, Version(1));
+    ASSERT_TRUE(Select(save));  // the same bytes: nothing to add
+    EXPECT_TRUE(recorder.Messages().empty());
+
+    fixture::WriteFileBytes(save, Version(2));
+    ASSERT_TRUE(Select(save));
+    testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
+                                       engine::MessageIcon::Exclamation);
+    EXPECT_EQ(testing_support::FolderEntries(PathFromUtf8(history)),
+              (std::vector<std::string>{"9999-12-31 23-59-59.998", "9999-12-31 23-59-59.999"}));
+    EXPECT_EQ(fixture::ReadFileBytes(backup), Version(2));
 }
+
+// A save deep in folders, its path past 250 characters, where Windows needs
+// its long-path form: the newest copy is still found and the limit still holds.
+TEST_F(MakeBackupTest, ASaveOnALongPathHasItsHistoryDeduplicatedAndBounded) {
+    std::filesystem::path deep = dir.Path();
+    while (testing_support::Utf8(deep).size() < 300 - 40)
+        deep /= "folder-of-the-long-path";
+    std::filesystem::create_directories(deep);
+    const std::string longSave = testing_support::Utf8(deep / PathFromUtf8("ヌビラカSA.QXD"));
+    ASSERT_GE(longSave.size(), 280u);
+    for (int number = 0; number < 35; ++number) {
+        fixture::WriteFileBytes(longSave, Version(number));
+        ASSERT_TRUE(Select(longSave));
+        ASSERT_TRUE(Select(longSave));  // the same bytes again
+    }
+    EXPECT_TRUE(recorder.Messages().empty());
+    Copies expected{Version(0)};  // the first, then the newest 29, each once
+    for (int number = 35 - 29; number < 35; ++number)
+        expected.push_back(Version(number));
+    Copies found;
+    for (const testing_support::HistoryCopy& copy :
+         testing_support::HistoryCopies(deep, "ヌビラカSA.QXD")) {
+        found.push_back(copy.Bytes);
+    }
+    EXPECT_EQ(found, expected);
+}
+
+// Links of every kind the platform has, as the history folder and as a copy's
+// folder: nothing is written where they point, and nothing there removed.
+class HistoryLinkTest : public MakeBackupTest,
+                        public ::testing::WithParamInterface<testing_support::FolderLinkKind> {};
+
+TEST_P(HistoryLinkTest, NoCopyGoesThroughALinkInTheHistory) {
+    testing_support::TempDir elsewhere;
+    // The history folder itself a link: not used, and the player told.
+    if (const std::string why = GetParam().Make(elsewhere.Path(), PathFromUtf8(history));
+        !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(Select(save));
+    testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
+                                       engine::MessageIcon::Exclamation);
+    EXPECT_TRUE(testing_support::FolderEntries(elsewhere.Path()).empty());
+    EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
+
+    // A link named like a copy's folder, to a folder holding a file of the
+    // save's name: neither counted as a copy nor ever removed, also once
+    // older than what a killed run leaves. (Another save's folder: Wine
+    // removes none of its own links.)
+    const std::filesystem::path folder = dir.Path() / "saves";
+    const std::string inFolder = testing_support::Utf8(folder / PathFromUtf8("ヌビラカSA.QXD"));
+    const std::filesystem::path linked =
+        folder / PathFromUtf8(testing_support::HistoryFolderName) / "2000-01-01 00-00-00.000";
+    std::filesystem::create_directories(linked.parent_path());
+    ASSERT_EQ(GetParam().Make(elsewhere.Path(), linked), "");
+    fixture::WriteFileBytes(elsewhere.File("ヌビラカSA.QXD"), SaveFixture::Standard().Bytes());
+    testing_support::SetModifiedAgo(linked, testing_support::LongAgo);
+    recorder.Clear();
+    for (int number = 0; number < 32; ++number) {
+        fixture::WriteFileBytes(inFolder, Version(number));
+        ASSERT_TRUE(Select(inFolder));
+    }
+    EXPECT_TRUE(recorder.Messages().empty());
+    const std::vector<testing_support::HistoryCopy> copies =
+        testing_support::HistoryCopies(folder, "ヌビラカSA.QXD");
+    ASSERT_EQ(copies.size(), 31u);  // the link's, and the editor's own 30
+    EXPECT_EQ(copies[1].Bytes, Version(0));
+    EXPECT_EQ(testing_support::FolderEntries(elsewhere.Path()),
+              std::vector<std::string>{"ヌビラカSA.QXD"});
+    EXPECT_EQ(fixture::ReadFileBytes(elsewhere.File("ヌビラカSA.QXD")),
+              SaveFixture::Standard().Bytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HistoryLinkTest,
+                         ::testing::ValuesIn(testing_support::FolderLinkKinds()),
+                         testing_support::TestNameOf);
 
 TEST_F(MakeBackupTest, NoBackupWhenTheMarkersAreMissing) {
     SaveFixture(600).WriteTo(save);

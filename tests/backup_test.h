@@ -39,6 +39,20 @@ protected:
         return file.Bytes();
     }
 
+    // One editor selecting its save over and over, the save changed before
+    // each Select to the next version from `first`; how many of those Selects said their backup
+    // failed.
+    int SelectChangedSaveRepeatedly(const std::string& path, int times, int first = 0) {
+        int failed = 0;
+        for (int number = first; number < first + times; ++number) {
+            fixture::WriteFileBytes(path, Version(number));
+            recorder.Clear();
+            if (!Select(path) || !recorder.Messages().empty()) ++failed;
+        }
+        return failed;
+    }
+    static constexpr int SelectsOfEachEditor = 60;
+
     const std::string save = dir.File("ヌビラカSA.QXD");
     const std::string backup = dir.File("ヌビラカSA.BAK");
     const std::string history = dir.File(HistoryFolderName);

@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <random>
+#include <stdexcept>
+#include <string_view>
 
 #include "engine/save_file.h"
+#ifdef _WIN32
+#include <windows.h>
+
+#include "engine/save_file_windows.h"
+#endif
 
 namespace testing_support {
 
@@ -12,12 +19,70 @@ std::string Utf8(const std::filesystem::path& path) {
     return engine::Utf8FromPath(path);
 }
 
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+namespace {
+
+#ifdef _WIN32
+// The standard library on Windows fails past MAX_PATH: the system's own
+// calls on the path's long form do not.
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search =
+        FindFirstFileW((engine::SystemPath(Utf8(folder)) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot list " + Utf8(folder));
+    do {
+        const std::wstring_view name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(Utf8(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+DWORD Attributes(const std::filesystem::path& path) {
+    return GetFileAttributesW(engine::SystemPath(Utf8(path)).c_str());
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsPlainFile(const std::filesystem::path& path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
+    return fixture::ReadFileBytes(Utf8(engine::SystemPath(Utf8(path))));
+}
+#else
+std::vector<std::string> Names(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const std::filesystem::directory_entry& entry :
          std::filesystem::directory_iterator(folder)) {
         names.push_back(Utf8(entry.path().filename()));
     }
+    return names;
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+    return std::filesystem::is_directory(path);
+}
+
+bool IsPlainFile(const std::filesystem::path& path) {
+    return std::filesystem::is_regular_file(path);
+}
+
+std::vector<std::uint8_t> Bytes(const std::filesystem::path& path) {
+    return fixture::ReadFileBytes(Utf8(path));
+}
+#endif
+
+}  // namespace
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+    std::vector<std::string> names = Names(folder);
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -33,17 +98,26 @@ std::vector<std::string> FolderTree(const std::filesystem::path& folder) {
     return names;
 }
 
+void SetTreeModifiedAgo(const std::filesystem::path& folder, std::chrono::minutes age) {
+    for (const std::string& name : FolderTree(folder))
+        SetModifiedAgo(folder / engine::PathFromUtf8(name), age);
+}
+
+std::string TestNameOf(const ::testing::TestParamInfo<FolderLinkKind>& kind) {
+    std::string name = kind.param.Name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+}
+
 std::vector<HistoryCopy> HistoryCopies(const std::filesystem::path& folder,
                                        const std::string& saveName) {
     const std::filesystem::path history = folder / engine::PathFromUtf8(HistoryFolderName);
     std::vector<HistoryCopy> copies;
-    if (!std::filesystem::is_directory(history)) return copies;
+    if (!IsFolder(history)) return copies;
     for (const std::string& name : FolderEntries(history)) {
         const std::filesystem::path copy =
             history / engine::PathFromUtf8(name) / engine::PathFromUtf8(saveName);
-        if (std::filesystem::is_regular_file(copy)) {
-            copies.push_back({name, fixture::ReadFileBytes(Utf8(copy))});
-        }
+        if (IsPlainFile(copy)) copies.push_back({name, Bytes(copy)});
     }
     return copies;
 }

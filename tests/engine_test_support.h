@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -47,6 +48,29 @@ void MakeReadOnly(const std::filesystem::path& path);
 // (wine-run-unprivileged), and the body just runs.
 void RunUnprivileged(const std::vector<std::filesystem::path>& handOver,
                      const std::function<void()>& body);
+
+// Sets when the file or folder at `path` (a link itself, not what it points
+// to) last changed to `age` before now, with the platform's own call.
+void SetModifiedAgo(const std::filesystem::path& path, std::chrono::minutes age);
+// The same for everything under `folder`.
+void SetTreeModifiedAgo(const std::filesystem::path& folder, std::chrono::minutes age);
+// Past the editor's ten minutes for what a killed run left.
+inline constexpr std::chrono::minutes LongAgo{11};
+
+// A kind of link to a folder that this platform makes: symbolic links
+// everywhere, junctions on Windows too. `Make` puts a link at `at` to the
+// folder `target`, or says why this system cannot.
+struct FolderLinkKind {
+    std::string Name;
+    std::function<std::string(const std::filesystem::path& target, const std::filesystem::path& at)>
+        Make;
+};
+std::vector<FolderLinkKind> FolderLinkKinds();
+// The kind's name as a test's name takes it.
+std::string TestNameOf(const ::testing::TestParamInfo<FolderLinkKind>& kind);
+inline void PrintTo(const FolderLinkKind& kind, std::ostream* out) {
+    *out << kind.Name;
+}
 
 class TempDir {
 public:

@@ -2,7 +2,10 @@
 // names and their clean-up, and the bytes Select keeps of the file it read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,6 +96,7 @@ TEST(TemporaryNames, RemoveLeftoverTemporariesRemovesOnlyPlainFilesOfThatNaming)
     fixture::WriteFileBytes(dir.File("ヌビラカSA.QXD"), some);
     std::filesystem::create_directory(
         PathFromUtf8(dir.File(".nubiraka-editor-aaaaaaaaaaaaaaaa.tmp")));
+    testing_support::SetTreeModifiedAgo(dir.Path(), testing_support::LongAgo);
 
     engine::RemoveLeftoverTemporaries(testing_support::Utf8(dir.Path()));
     EXPECT_EQ(
@@ -109,11 +113,121 @@ TEST(TemporaryNames, RemoveLeftoverTemporariesOfNoFolderIsTheCurrentFolder) {
     std::filesystem::current_path(dir.Path());
     fixture::WriteFileBytes(dir.File(".nubiraka-editor-0123456789abcdef.tmp"), {1});
     fixture::WriteFileBytes(dir.File("ヌビラカSA.QXD"), {2});
+    testing_support::SetTreeModifiedAgo(dir.Path(), testing_support::LongAgo);
 
     engine::RemoveLeftoverTemporaries("");
     std::filesystem::current_path(was);
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"ヌビラカSA.QXD"});
 }
+
+// Another run may be writing a temporary right now: only one untouched for
+// ten minutes is a leftover.
+TEST(TemporaryNames, OnlyATemporaryUntouchedForTenMinutesIsRemoved) {
+    struct Case {
+        std::chrono::minutes age;
+        bool removed;
+    };
+    const Case cases[] = {{std::chrono::minutes{0}, false},
+                          {std::chrono::minutes{9}, false},
+                          {std::chrono::minutes{11}, true},
+                          {std::chrono::minutes{60 * 24 * 400}, true}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string temporary = dir.File(".nubiraka-editor-0123456789abcdef.tmp");
+        fixture::WriteFileBytes(temporary, {1});
+        testing_support::SetModifiedAgo(PathFromUtf8(temporary), c.age);
+        engine::RemoveLeftoverTemporaries(testing_support::Utf8(dir.Path()));
+        EXPECT_EQ(FolderEntries(dir.Path()).empty(), c.removed) << c.age.count();
+    }
+}
+
+TEST(FolderListing, NamesEachEntryWithItsKindAndWhenItLastChanged) {
+    TempDir dir;
+    fixture::WriteFileBytes(dir.File("ヌビラカSA.QXD"), {1, 2});
+    std::filesystem::create_directory(PathFromUtf8(dir.File("2026-12-20 10-01-03.123")));
+    testing_support::SetModifiedAgo(PathFromUtf8(dir.File("ヌビラカSA.QXD")),
+                                    std::chrono::minutes{30});
+    const auto now = std::chrono::system_clock::now();
+
+    std::optional<std::vector<engine::FolderEntry>> entries =
+        engine::ListFolder(testing_support::Utf8(dir.Path()));
+    ASSERT_TRUE(entries);
+    std::sort(entries->begin(), entries->end(),
+              [](const auto& a, const auto& b) { return a.Name < b.Name; });
+    ASSERT_EQ(entries->size(), 2u);
+    EXPECT_EQ((*entries)[0].Name, "2026-12-20 10-01-03.123");
+    EXPECT_EQ((*entries)[0].Kind, engine::EntryKind::Folder);
+    EXPECT_LT(std::chrono::abs(now - (*entries)[0].Modified), std::chrono::minutes{1});
+    EXPECT_EQ((*entries)[1].Name, "ヌビラカSA.QXD");
+    EXPECT_EQ((*entries)[1].Kind, engine::EntryKind::File);
+    EXPECT_LT(std::chrono::abs(now - std::chrono::minutes{30} - (*entries)[1].Modified),
+              std::chrono::minutes{1});
+
+    EXPECT_FALSE(engine::ListFolder(dir.File("missing")));
+    EXPECT_FALSE(engine::ListFolder(dir.File("ヌビラカSA.QXD")));
+    const std::optional<engine::FolderEntry> one = engine::EntryAt(dir.File("ヌビラカSA.QXD"));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->Name, "ヌビラカSA.QXD");
+    EXPECT_EQ(one->Kind, engine::EntryKind::File);
+    EXPECT_FALSE(engine::EntryAt(dir.File("missing")));
+}
+
+TEST(FolderListing, MakesRemovesAndReadsOnlyWhatItIsAskedFor) {
+    TempDir dir;
+    const std::string file = dir.File("file.dat");
+    const std::string folder = dir.File("folder");
+    fixture::WriteFileBytes(file, NewBytes);
+
+    EXPECT_EQ(engine::MakeFolder(folder), engine::MadeFolder::Made);
+    EXPECT_EQ(engine::MakeFolder(folder), engine::MadeFolder::Existed);
+    EXPECT_EQ(engine::MakeFolder(file), engine::MadeFolder::Failed);
+    EXPECT_EQ(engine::MakeFolder(dir.File("missing/folder")), engine::MadeFolder::Failed);
+
+    EXPECT_EQ(engine::ReadSmallFile(file, NewBytes.size()), NewBytes);
+    EXPECT_FALSE(engine::ReadSmallFile(file, NewBytes.size() - 1));
+    EXPECT_FALSE(engine::ReadSmallFile(folder, 100));
+    EXPECT_TRUE(engine::FlushFolder(folder));
+
+    fixture::WriteFileBytes(folder + "/inside.dat", NewBytes);
+    EXPECT_FALSE(engine::RemovePlainFile(folder));
+    EXPECT_FALSE(engine::RemoveEmptyFolder(folder));  // not empty
+    EXPECT_FALSE(engine::RemoveEmptyFolder(file));
+    EXPECT_TRUE(std::filesystem::exists(PathFromUtf8(folder + "/inside.dat")));
+    EXPECT_TRUE(engine::RemovePlainFile(folder + "/inside.dat"));
+    EXPECT_TRUE(engine::RemoveEmptyFolder(folder));
+    EXPECT_TRUE(engine::RemovePlainFile(file));
+    EXPECT_TRUE(FolderEntries(dir.Path()).empty());
+    EXPECT_FALSE(engine::RemovePlainFile(file));
+}
+
+// A link to a folder, of every kind the platform has, is reported as a link
+// and never made into, listed into or removed.
+class FolderLinkTest : public ::testing::TestWithParam<testing_support::FolderLinkKind> {};
+
+TEST_P(FolderLinkTest, IsALinkToEveryCall) {
+    TempDir dir, elsewhere;
+    const std::string link = dir.File("2026-12-20 10-01-03.123");
+    if (const std::string why = GetParam().Make(elsewhere.Path(), PathFromUtf8(link));
+        !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::optional<std::vector<engine::FolderEntry>> entries =
+        engine::ListFolder(testing_support::Utf8(dir.Path()));
+    ASSERT_TRUE(entries);
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ(entries->front().Kind, engine::EntryKind::Link);
+    EXPECT_EQ(engine::EntryAt(link)->Kind, engine::EntryKind::Link);
+    EXPECT_FALSE(engine::ListFolder(link));
+    EXPECT_EQ(engine::MakeFolder(link), engine::MadeFolder::Failed);
+    EXPECT_FALSE(engine::RemoveEmptyFolder(link));  // what it points to is empty
+    EXPECT_FALSE(engine::RemovePlainFile(link));
+    EXPECT_EQ(engine::EntryAt(link)->Kind, engine::EntryKind::Link);
+    EXPECT_TRUE(std::filesystem::is_directory(elsewhere.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FolderLinkTest,
+                         ::testing::ValuesIn(testing_support::FolderLinkKinds()),
+                         testing_support::TestNameOf);
 
 class FileBytesTest : public testing_support::EngineTest {};
 
