@@ -416,6 +416,34 @@ INSTANTIATE_TEST_SUITE_P(OneOrTwo, Win32NamedSaves, ::testing::Values(1, 2),
                                                    : std::string("TwoSaves");
                          });
 
+// A program without a console answers --help and --version in a box, and
+// refuses an option it does not know, with the usage; no window is opened.
+TEST(Win32EndToEnd, OptionsAreAnsweredInABoxInsteadOfAWindow) {
+    struct Case {
+        const wchar_t* option;
+        const char* begins;
+        DWORD status;
+    };
+    const Case cases[] = {
+        {L"--help", "使い方: nubiraka-editor", 0},
+        {L"--version", "ヌビラカ Editor ", 0},
+        {L"--frobnicate", "不明なオプションです: --frobnicate", 2},
+    };
+    const JapaneseTempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.option));
+        EditorProcess program(folder.Path().wstring(), std::wstring(c.option));
+        ASSERT_TRUE(program.Started());
+        HWND box = nullptr;
+        const std::string text = Utf8(BoxTextOf(program, &box));
+        EXPECT_EQ(text.rfind(c.begins, 0), 0u) << text;
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(TopWindowsOf(program.Id(), L"TForm1").empty()) << "a window was opened";
+        Press(GetDlgItem(box, IDOK));
+        EXPECT_EQ(program.WaitForExit(), std::optional<DWORD>(c.status));
+    }
+}
+
 TEST(Win32EndToEnd, AMissingFileNamedOnTheCommandLineGivesTheOpenFailure) {
     const JapaneseTempFolder folder;
     EditorProcess program(folder.Path().wstring(), folder.File("ヌビラカSZ.QXD").wstring());
