@@ -1,5 +1,5 @@
 // The engine's work against the least the same work could cost: one memchr
-// pass for the search, plain reads and a copy for Select, two reads for Execute.
+// pass for the search, plain reads and a copy for Select (Execute: execute_bench).
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -132,52 +132,6 @@ void BM_SelectPath(benchmark::State& state) {
     form.Commands().CloseApp();
 }
 BENCHMARK(BM_SelectPath);
-
-void BM_ReadTwiceFloor(benchmark::State& state) {
-    Scratch scratch;
-    std::vector<char> buffer(engine::SaveImageCapacity);
-    for (auto _ : state) {
-        ReadWhole(scratch.save, buffer);
-        ReadWhole(scratch.save, buffer);
-        benchmark::DoNotOptimize(buffer.data());
-    }
-}
-BENCHMARK(BM_ReadTwiceFloor);
-
-// For scale beside that floor: the same file work done plainly. Read, compare
-// with what was read before, write back the last 1,100 bytes (where the blocks
-// lie), read again.
-void BM_PlainExecuteWork(benchmark::State& state) {
-    Scratch scratch;
-    std::vector<char> before(engine::SaveImageCapacity), buffer(engine::SaveImageCapacity);
-    ReadWhole(scratch.save, before);
-    constexpr std::streamsize BlocksSpan = 1100;
-    constexpr std::streamoff SpanBegin = engine::SaveImageCapacity - BlocksSpan;
-    for (auto _ : state) {
-        ReadWhole(scratch.save, buffer);
-        benchmark::DoNotOptimize(std::memcmp(buffer.data(), before.data(), buffer.size()));
-        std::fstream out(scratch.save, std::ios::binary | std::ios::in | std::ios::out);
-        out.seekp(SpanBegin);
-        out.write(buffer.data() + SpanBegin, BlocksSpan);
-        out.close();
-        ReadWhole(scratch.save, buffer);
-    }
-}
-BENCHMARK(BM_PlainExecuteWork);
-
-// Select once, take the recommended values, then Execute with OK over and over.
-void BM_ExecutePath(benchmark::State& state) {
-    Scratch scratch;
-    fixture::ScriptedForm form;
-    form.Commands().Construct(std::nullopt);
-    form.Select(scratch.save);
-    form.Commands().Button2Click();
-    for (auto _ : state)
-        form.Commands().Button3Click();
-    if (LastMessage != engine::messages::EditDone) state.SkipWithError("a write was refused");
-    form.Commands().CloseApp();
-}
-BENCHMARK(BM_ExecutePath);
 
 // ---- Select with a backup history ------------------------------------------
 // The engine's Select steps against the same durable work done plainly, both
@@ -370,8 +324,6 @@ int main(int argc, char** argv) {
         bounds.push_back({{name, "select"}, {name, "floor"}, 1.05});
     }
     bounds.insert(bounds.end(), {{{"BM_PlainFiveSearches"}, {"BM_MemchrFloor"}, 0.0},
-                                 {{"BM_SelectPath"}, {"BM_ReadAndCopyFloor"}, 1.2},
-                                 {{"BM_ExecutePath"}, {"BM_ReadTwiceFloor"}, 1.2},
-                                 {{"BM_ExecutePath"}, {"BM_PlainExecuteWork"}, 0.0}});
+                                 {{"BM_SelectPath"}, {"BM_ReadAndCopyFloor"}, 1.2}});
     return RunWithRatios(argc, argv, std::move(bounds));
 }

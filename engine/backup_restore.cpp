@@ -17,10 +17,8 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& utf8Path) 
 // "2026-12-20 10-01-03.123" as the player reads it: "2026/12/20 10:01:03".
 std::string TakenText(const std::string& stamp) {
     std::string text = stamp.substr(0, stamp.find('.'));
-    for (const std::size_t at : {4, 7})
-        text[at] = '/';
-    for (const std::size_t at : {13, 16})
-        text[at] = ':';
+    text[4] = text[7] = '/';
+    text[13] = text[16] = ':';
     return text;
 }
 

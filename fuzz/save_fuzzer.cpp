@@ -182,7 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What the edits must make of the blocks, modelled apart from ApplyEdits.
     std::vector<std::uint8_t> expected = original;
-    std::vector<std::vector<std::uint8_t>> blocks;  // each block as the edits make it
+    std::vector<std::vector<std::uint8_t>> blocks;      // each block as the edits make it
+    std::vector<std::vector<std::uint8_t>> seenBlocks;  // each block as the file holds it
     if (located) {
         for (auto block : engine::AllBlocks) {
             const std::size_t offset = (*starts)[engine::Index(block)];
@@ -193,6 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto begin = original.begin() + static_cast<long>(offset);
             blocks.emplace_back(begin, begin + static_cast<long>(format::Of(block).Length));
             if (BlockBytes(block) != blocks.back()) Breach("a block was not read as it stands");
+            seenBlocks.push_back(blocks.back());
         }
         // Low byte first.
         auto put = [&blocks](engine::ParameterBlock block, std::size_t at, engine::Word16 value) {
@@ -267,9 +269,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (engine::State.Located) Breach("still located after a failed write");
     }
     if (located) {
+        // A write that failed and was undone leaves no edit behind in the buffers.
+        const auto& held = failing ? seenBlocks : blocks;
         for (auto block : engine::AllBlocks) {
-            if (BlockBytes(block) != blocks[engine::Index(block)]) {
-                Breach("the edits changed other bytes");
+            if (BlockBytes(block) != held[engine::Index(block)]) {
+                Breach(failing ? "a failed write left its edits behind"
+                               : "the edits changed other bytes");
             }
         }
     }
