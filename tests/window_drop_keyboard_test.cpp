@@ -140,7 +140,8 @@ private slots:
         editor.setProcessEnvironment(environment);
         editor.start(QStringLiteral(EDITOR_PROGRAM), {save});
         QVERIFY(editor.waitForStarted(30000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Backup(save)), 30000);
+        // QTest::qWaitFor, not QTRY_VERIFY, whose Qt 6.8 form narrows its timeout.
+        QVERIFY(QTest::qWaitFor([this] { return QFile::exists(Backup(save)); }, 30000));
         editor.kill();
         editor.waitForFinished(30000);
         QCOMPARE(fixture::ReadFileBytes(Utf8(Backup(save))), SaveFixture::Standard().Bytes());
@@ -150,7 +151,7 @@ private slots:
         QVERIFY(Drop(LocalUrls({save})));
         driver->Answer(QMessageBox::Ok);
         QVERIFY(Drop(LocalUrls({notSave})));
-        QTRY_VERIFY(driver->Done());
+        QVERIFY(QTest::qWaitFor([this] { return driver->Done(); }, 5000));
         QCOMPARE(driver->boxes.size(), 1);
         QCOMPARE(driver->boxes[0].text, NotASaveText);
         QCOMPARE(driver->boxes[0].icon, QMessageBox::Critical);
