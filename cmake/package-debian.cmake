@@ -1,5 +1,6 @@
 # The Debian package, made by CPack from the install rules (scripts/package-debian.sh).
-set(EDITOR_PACKAGE_MAINTAINER "Nubiraka Editor developers <nubiraka-editor@example.org>"
+# The licence's holder, at the project's no-reply address.
+set(EDITOR_PACKAGE_MAINTAINER "ヌビラカ Editor contributors <nubiraka-editor@users.noreply.github.com>"
     CACHE STRING "The Debian package's maintainer")
 # The package's own revision of the one version number: 1.0.0-1.
 set(EDITOR_DEBIAN_REVISION 1)

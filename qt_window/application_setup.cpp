@@ -22,7 +22,9 @@ QIcon ApplicationIcon() {
 }
 
 void SetUpApplication(QApplication& application) {
-    QApplication::setApplicationName(QString::fromUtf8(engine::messages::Title));
+    // On X11 the application's name is the window's class (WM_CLASS), which
+    // the desktop matches with the entry's StartupWMClass: the entry's ASCII id.
+    QApplication::setApplicationName(QStringLiteral(EDITOR_APP_ID));
     QApplication::setApplicationVersion(QString::fromUtf8(editor::Version));
     // The desktop entry's id: the desktop shows the entry's name and icon for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral(EDITOR_APP_ID));

@@ -6,7 +6,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-windows-bench"
-"$root/scripts/ensure-packages.sh"
+"$root/scripts/ensure-packages.sh" editor tests windows wine
 # The preset "bench-windows": the release's build with the tests' configuration,
 # which brings the Wine runner; only the benchmark and its probes are built.
 (cd "$root" && cmake --preset bench-windows >/dev/null &&

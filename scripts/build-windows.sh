@@ -4,7 +4,7 @@
 # are there.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/ensure-packages.sh"
+"$root/scripts/ensure-packages.sh" editor tests windows wine
 cd "$root"
 cmake --preset windows >/dev/null
 cmake --build --preset windows --parallel "$(nproc)"

@@ -3,7 +3,7 @@
 # making sure its packages are there.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/ensure-packages.sh"
+"$root/scripts/ensure-packages.sh" editor tests
 cd "$root"
 cmake --preset linux >/dev/null
 cmake --build --preset linux --parallel "$(nproc)"

@@ -8,7 +8,7 @@
 # Runs as root (it installs and removes the package).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/ensure-packages.sh"
+"$root/scripts/ensure-packages.sh" editor windows package check
 "$root/scripts/package.sh"
 
 fail() {
@@ -79,6 +79,8 @@ grep -Fxq "Icon=$app_id" "/usr/share/applications/$app_id.desktop" ||
     fail "the desktop entry does not name the installed icon"
 grep -Fxq "Exec=nubiraka-editor %f" "/usr/share/applications/$app_id.desktop" ||
     fail "the desktop entry does not hand the editor the file it opens"
+grep -Fxq "StartupWMClass=$app_id" "/usr/share/applications/$app_id.desktop" ||
+    fail "the desktop entry does not name the window's class $app_id"
 grep -Fxq "MimeType=application/x-nubiraka-save;" "/usr/share/applications/$app_id.desktop" ||
     fail "the desktop entry does not open the game's saves"
 # A save is of that type by its name alone; another program's .qxd is not.
@@ -92,6 +94,13 @@ rm -r "$typed"
 # Clean even at the pedantic level: nothing but the success line.
 remarks="$(appstreamcli validate --pedantic --no-net "/usr/share/metainfo/$app_id.metainfo.xml" 2>&1)" || true
 echo "$remarks"
+# AppStream before 1.0 (Debian 12's 0.16) does not know the <developer>
+# element yet and says so in one remark; any other remark fails there too.
+appstream_version="$(appstreamcli --version | sed -n 's/^AppStream version: //p')"
+if dpkg --compare-versions "$appstream_version" lt 1.0; then
+    remarks="$(grep -vE "^(I: $app_id:[0-9]+: unknown-tag developer)?$" <<<"$remarks" |
+        sed 's/^✔ Validation was successful: infos: 1$/✔ Validation was successful./')"
+fi
 [ "$remarks" = "✔ Validation was successful." ] || fail "appstreamcli has remarks on the metainfo"
 grep -Fq "<id>$app_id</id>" "/usr/share/metainfo/$app_id.metainfo.xml" ||
     fail "the metainfo's id is not the desktop entry's name $app_id"
@@ -100,6 +109,8 @@ grep -Fxq "Copyright: ${copyright_line#Copyright (c) }" /usr/share/doc/nubiraka-
     fail "the copyright file lacks the project's copyright line"
 zgrep -q 'ヌビラカ Editor バックアップ' /usr/share/man/man6/nubiraka-editor.6.gz ||
     fail "the manual page does not name the backup history"
+grep -Fq "<name>${copyright_line#Copyright (c) * }</name>" "/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "the metainfo does not name the licence's holder as the developer"
 grep -Fq "<release version=\"$upstream\"" "/usr/share/metainfo/$app_id.metainfo.xml" ||
     fail "the metainfo's release is not the project's version $upstream"
 for size in "${sizes[@]}"; do
@@ -112,6 +123,7 @@ echo "== starting /usr/games/nubiraka-editor"
 # on a virtual display with no window manager: the button is clicked, since
 # nothing else would deliver a close.
 export EDITOR_CLOSE_X=252 EDITOR_CLOSE_Y=124  # middle of 終了 in editor/form_layout.h
+export EDITOR_APP_ID="$app_id"
 xvfb-run -a -s '-screen 0 1024x768x24' bash -euo pipefail -c '
     QT_QPA_PLATFORM=xcb /usr/games/nubiraka-editor &
     editor=$!
@@ -121,6 +133,12 @@ xvfb-run -a -s '-screen 0 1024x768x24' bash -euo pipefail -c '
         exit 1
     }
     echo "window $window: $(xdotool getwindowgeometry "$window" | tr "\n" " ")"
+    # The class the desktop entry names in StartupWMClass.
+    xdotool search --onlyvisible --class "^${EDITOR_APP_ID//./\\.}\$" | grep -Fxq "$window" || {
+        kill "$editor" 2>/dev/null || true
+        echo "check-packages: the window'"'"'s class is not $EDITOR_APP_ID" >&2
+        exit 1
+    }
     xdotool mousemove --window "$window" "$EDITOR_CLOSE_X" "$EDITOR_CLOSE_Y" click 1
     if ! timeout 60 tail --pid="$editor" -f /dev/null; then
         kill "$editor" 2>/dev/null || true
@@ -170,6 +188,14 @@ if [ -x "$root/scripts/package-windows.sh" ]; then
     done
     wrestool -x --raw --type=24 "$exe" | grep -Fq "name=\"NubirakaEditor\" version=\"$upstream.0\"" ||
         fail "the manifest does not carry the version $upstream.0"
+    manifest="$(wrestool -x --raw --type=24 "$exe")"
+    # Windows 7, 8, 8.1 and 10 (and 11), as the READMEs name them.
+    for os_id in 35138b9a-5d96-4fbd-8e2d-a2440225f93a 4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38 \
+        1f676c76-80e1-4239-95bb-83d0f6d0da78 8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a; do
+        grep -Fq "<supportedOS Id=\"{$os_id}\"/>" <<<"$manifest" || fail "the manifest lacks supportedOS $os_id"
+    done
+    grep -Fq '<requestedExecutionLevel level="asInvoker"' <<<"$manifest" ||
+        fail "the manifest does not ask to run as the invoker"
     rm -rf "$scratch"
 fi
 

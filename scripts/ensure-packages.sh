@@ -7,6 +7,14 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 list="$here/debian-packages.txt"
 
+# The lists name what Debian 12 and 13 both have; elsewhere a name may be
+# missing, and apt-get says which.
+release="$(. /etc/os-release 2>/dev/null && echo "${ID:-}-${VERSION_CODENAME:-}")" || release=""
+case "$release" in
+debian-bookworm | debian-trixie) ;;
+*) echo "ensure-packages: the package lists are for Debian 12 and 13, not '$release'" >&2 ;;
+esac
+
 groups=("$@")
 if [ ${#groups[@]} -eq 0 ]; then
     mapfile -t groups < <(sed -n 's/^\[\(.*\)\]$/\1/p' "$list")

@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 jobs="${2:-1}"
-"$root/scripts/ensure-packages.sh"
+"$root/scripts/ensure-packages.sh" editor fuzz
 build="$root/build-fuzz"
 cd "$root"
 cmake --preset fuzz >/dev/null

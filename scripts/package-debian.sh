@@ -4,7 +4,7 @@
 # package's path.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/ensure-packages.sh"
+"$root/scripts/ensure-packages.sh" editor package
 build="$root/build-package"
 cd "$root"
 cmake --preset release-linux >/dev/null

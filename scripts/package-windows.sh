@@ -9,7 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-windows-release"
 stage="$build/package"
 
-"$root/scripts/ensure-packages.sh"
+"$root/scripts/ensure-packages.sh" editor windows package
 # The preset "release-windows": MinSizeRel, linked stripped and without a time stamp.
 (cd "$root" && cmake --preset release-windows >/dev/null &&
     cmake --build --preset release-windows --parallel "$(nproc)")
@@ -27,7 +27,9 @@ cp "$build/win32_window/nubiraka-editor.exe" "$exe"
 
 # Only DLLs that come with every Windows.
 system_dlls='^(advapi32|comctl32|comdlg32|gdi32|kernel32|msvcrt|ole32|shell32|user32|uxtheme)\.dll$'
-dlls="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p')"
+# The import table as the build's reader (tools/pe_imports.cpp) lists it.
+reader="$build/tools/pe_imports"
+dlls="$("$reader" "$exe" | sed 's/!.*//' | sort -uf)"
 foreign="$(grep -v -i -E "$system_dlls" <<<"$dlls" || true)"
 if [ -n "$foreign" ]; then
     echo "nubiraka-editor.exe needs DLLs that Windows does not ship:" >&2
@@ -36,7 +38,7 @@ if [ -n "$foreign" ]; then
 fi
 
 # Nothing imported that Windows 7 SP1 lacks, or the program would not start there.
-cmake -DOBJDUMP=x86_64-w64-mingw32-objdump -DPROGRAM="$exe" \
+cmake -DPE_IMPORTS="$reader" -DPROGRAM="$exe" \
     -P "$root/tests/check_windows7_imports.cmake" >/dev/null
 
 # UTF-8 with a byte-order mark and CRLF line ends, so that Notepad shows it right.

@@ -3,6 +3,7 @@
 # display for the window's tests.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/ensure-packages.sh" editor tests windows wine
 "$root/scripts/build-windows.sh"
 cd "$root"
 # Wine 8 is not steady with many programs at once: at 15 in parallel about one

@@ -2,7 +2,9 @@
 # import stops the program from starting at all there, so these are looked up
 # at run time instead. The list names what the system DLLs the program links
 # gained after Windows 7 and a window program is likely to reach for.
-# cmake -DOBJDUMP=... -DPROGRAM=... -P check_windows7_imports.cmake
+# The imports come from the import table itself, through the host's reader
+# (tools/pe_imports.cpp), one "DLL!function" a line.
+# cmake -DPE_IMPORTS=... -DPROGRAM=... -P check_windows7_imports.cmake
 cmake_minimum_required(VERSION 3.25)
 set(newer_than_windows7
     # user32 (Windows 8.1, 10)
@@ -21,21 +23,29 @@ set(newer_than_windows7
     # comctl32 (Windows 10)
     LoadIconWithScaleDown)
 
-execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE table RESULT_VARIABLE status)
+execute_process(COMMAND ${PE_IMPORTS} ${PROGRAM} OUTPUT_VARIABLE table RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${OBJDUMP} could not read ${PROGRAM}")
+    message(FATAL_ERROR "${PE_IMPORTS} could not read ${PROGRAM}")
 endif()
-# Each import is a line "<hint> <ordinal> <name>" below its "DLL Name:" line.
-string(REGEX MATCHALL "\n[ \t]+[0-9a-f]+[ \t]+[0-9]+[ \t]+[A-Za-z_][A-Za-z0-9_]*" lines "${table}")
+string(REGEX MATCHALL "[^\n]+" lines "${table}")
 list(LENGTH lines count)
-if(count EQUAL 0)
-    message(FATAL_ERROR "no imports found in ${PROGRAM}: the table's format is not the one expected")
-endif()
+# Every window program imports these: a reader that lost a DLL or its
+# functions would pass anything.
+string(TOLOWER "${table}" lowered)
+foreach(expected kernel32.dll!getprocaddress user32.dll!createwindowexw gdi32.dll!)
+    string(FIND "${lowered}" "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "no import ${expected} found in ${PROGRAM}:\n${table}")
+    endif()
+endforeach()
 set(found "")
 foreach(line IN LISTS lines)
-    string(REGEX REPLACE ".*[ \t]" "" name "${line}")
+    if(NOT line MATCHES "^[^!]+![^!]+$")
+        message(FATAL_ERROR "not an import: '${line}'")
+    endif()
+    string(REGEX REPLACE "^[^!]*!" "" name "${line}")
     if(name IN_LIST newer_than_windows7)
-        list(APPEND found ${name})
+        list(APPEND found ${line})
     endif()
 endforeach()
 if(found)

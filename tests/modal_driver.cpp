@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 ModalDriver::ModalDriver() {
     connect(&timer_, &QTimer::timeout, this, &ModalDriver::Poll);
@@ -64,7 +65,12 @@ void ModalDriver::ChooseFile(const QString& name) {
         // Typed as a user types: into the focused name field, which takes the
         // place of a file the dialog had selected.
         auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QApplication::setActiveWindow(dialog);
+        // The name field has the focus only once the dialog is the active
+        // window. Waited for as the application sees it: a dialog's window
+        // counts as active whenever the form it belongs to is.
+        dialog->activateWindow();
+        if (!QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }))
+            qFatal("the file dialog did not become active");
         nameEdit->setFocus(Qt::OtherFocusReason);
         nameEdit->setText(name);
         static_cast<QDialog*>(dialog)->accept();

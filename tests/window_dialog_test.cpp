@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeDatabase>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -137,8 +138,15 @@ private slots:
         for (const QString& text : texts)
             QVERIFY2(ReadsAsJapanese(text), qPrintable(text));
         QCOMPARE(date, QStringLiteral("2026/12/20 8:21"));
-        QCOMPARE(folderType, QStringLiteral("フォルダー"));
-        QCOMPARE(fileType, QStringLiteral("不明"));
+        // The types as the MIME database's Japanese names them, which its
+        // releases word differently (フォルダー, フォルダ).
+        const QMimeDatabase types;
+        const QString folder = types.mimeTypeForName(QStringLiteral("inode/directory")).comment();
+        const QString file = types.mimeTypeForFile(savePath).comment();
+        QVERIFY2(ReadsAsJapanese(folder), qPrintable(folder));
+        QVERIFY2(ReadsAsJapanese(file), qPrintable(file));
+        QCOMPARE(folderType, folder);
+        QCOMPARE(fileType, file);
     }
 
     void everyColumnAndTheSideBarFitWhatTheyShow() {
@@ -234,7 +242,8 @@ private slots:
             });
             QVERIFY(Listed(dialog, QStringLiteral("ヌビラカSA.QXD")));
             auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QApplication::setActiveWindow(dialog);
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
             nameEdit->setFocus();
             for (const QChar c : savePath) {
                 // QtTest spells out ASCII keys only; anything else goes as the key's text.

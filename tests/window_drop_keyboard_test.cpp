@@ -113,7 +113,7 @@ private:
     void DropGivingOnlyBox(const QString& path, const QString& text, QMessageBox::Icon icon) {
         driver->Answer(QMessageBox::Ok);
         QVERIFY(Drop(LocalUrls({path})));
-        QTRY_VERIFY(driver->Done());
+        QVERIFY(QTest::qWaitFor([this] { return driver->Done(); }, 5000));
         QCOMPARE(driver->boxes.size(), 1);
         QCOMPARE(driver->boxes[0].text, text);
         QCOMPARE(driver->boxes[0].icon, icon);
@@ -182,7 +182,8 @@ private slots:
     void theProgramSelectsTheSaveItIsStartedWith() {
         QProcess editor;
         StartProgram(editor, {save});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Backup(save)), 30000);
+        // QTest::qWaitFor, not QTRY_VERIFY, whose Qt 6.8 form narrows its timeout.
+        QVERIFY(QTest::qWaitFor([this] { return QFile::exists(Backup(save)); }, 30000));
         editor.kill();
         editor.waitForFinished(30000);
         QCOMPARE(fixture::ReadFileBytes(Utf8(Backup(save))), SaveFixture::Standard().Bytes());
@@ -213,7 +214,7 @@ private slots:
             ::kill(*started, SIGKILL);
             ::waitpid(*started, nullptr, 0);
         });
-        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::exists(backup), 30000);
+        QVERIFY(QTest::qWaitFor([&backup] { return std::filesystem::exists(backup); }, 30000));
         QCOMPARE(fixture::ReadFileBytes(ShiftJisBackup(path)), SaveFixture::Standard().Bytes());
     }
 
@@ -223,8 +224,8 @@ private slots:
         SaveFixture::Standard().WriteTo(Utf8(second));
         QProcess editor;
         StartProgram(editor, {save, second});
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Backup(save)) || QFile::exists(Backup(second)),
-                                 30000);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return QFile::exists(Backup(save)) || QFile::exists(Backup(second)); }, 30000));
         editor.kill();
         editor.waitForFinished(30000);
         QVERIFY(QFile::exists(Backup(save)));

@@ -27,8 +27,8 @@ protected:
     }
     // After a modal closes, the offscreen platform leaves the hidden modal active.
     void Activate() {
-        QApplication::setActiveWindow(form.get());
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitFor([this] { return QApplication::activeWindow() == form.get(); }));
         QCOMPARE(QApplication::activeWindow(), form.get());
     }
     void Click(const char* button) {
