@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -161,6 +162,48 @@ TEST_F(MakeBackupTest, EachCopyKeepsTheSavesNameInAFolderNamedForWhenItWasTaken)
             testing_support::FolderEntries(PathFromUtf8(history) / PathFromUtf8(name));
         EXPECT_EQ(inFolder, std::vector<std::string>{"ヌビラカSA.QXD"});
     }
+}
+
+// Named by the local clock, not UTC: tried in zones ten hours behind UTC and
+// nine ahead, where a name in UTC shows a different hour. In that order: a
+// copy is never named before the newest one there.
+TEST_F(MakeBackupTest, TheCopysFolderIsNamedForTheLocalTimeInAnyZone) {
+    const char* const saved = std::getenv("TZ");
+    const std::string before = saved != nullptr ? saved : "";
+    const auto localMinute = [] {
+        const std::time_t now = std::time(nullptr);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H-%M", std::localtime(&now));
+        return std::string(text);
+    };
+    int number = 0;
+    for (const char* zone : {"HST10", "JST-9"}) {
+        SCOPED_TRACE(zone);
+#ifdef _WIN32
+        _putenv_s("TZ", zone);
+        _tzset();
+#else
+        setenv("TZ", zone, 1);
+        tzset();
+#endif
+        const std::string earliest = localMinute();
+        fixture::WriteFileBytes(save, Version(++number));
+        ASSERT_TRUE(Select(save));
+        const std::string latest = localMinute();
+        const std::string taken = History().back().Folder.substr(0, 16);
+        EXPECT_TRUE(taken == earliest || taken == latest) << taken << " at " << earliest;
+    }
+#ifdef _WIN32
+    _putenv_s("TZ", before.c_str());
+    _tzset();
+#else
+    if (saved != nullptr) {
+        setenv("TZ", before.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+#endif
 }
 
 TEST_F(MakeBackupTest, ASelectOfTheSameBytesAsTheNewestCopyAddsNone) {
