@@ -131,6 +131,32 @@ const ExecuteCase PosixOnly[] = {
 INSTANTIATE_TEST_SUITE_P(Posix, ExecuteFaultTest, ::testing::ValuesIn(PosixOnly));
 #endif
 
+// The close fails, and the game saves before the editor can look again: the
+// blocks' earlier bytes are not put back over the game's save, and the
+// player is told that the write could not be undone.
+TEST_F(CallFaultTest, AfterAFailedCloseNoOtherProgramsSaveIsUndone) {
+    const std::string save = dir.File("ヌビラカSA.QXD");
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    form.Commands().Button2Click();
+    recorder.Clear();
+    std::vector<std::uint8_t> game;
+    {
+        CallFault fault(Call::Close, 1, Fault::Fails);
+        fault.Then([&] {
+            // The game's save changes a byte outside the blocks.
+            game = fixture::ReadFileBytes(save);
+            game[10] ^= 0x5A;
+            fixture::WriteFileBytes(save, game);
+        });
+        form.Commands().Button3Click();
+    }
+    ASSERT_FALSE(game.empty());
+    EXPECT_EQ(recorder.Messages().back().Text, engine::messages::UndoFailed);
+    EXPECT_EQ(fixture::ReadFileBytes(save), game);
+    EXPECT_FALSE(engine::State.Located);
+}
+
 // A backup whose copy cannot be flushed is not taken for one: the old .BAK
 // stays and the player hears of it.
 TEST_F(CallFaultTest, ABackupThatCannotBeFlushedIsSaidAndTheOldOneStays) {
