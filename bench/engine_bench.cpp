@@ -19,20 +19,17 @@
 #include <utility>
 #include <vector>
 
+#include "bench/answered_messages.h"
 #include "bench/bench_image.h"
 #include "bench/ratio_reporter.h"
 #include "engine/backup_history.h"
 #include "engine/marker_filter.h"
-#include "engine/message_box.h"
 #include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
 #include "fixture/scripted_form.h"
 
 namespace {
-
-// Every question is answered OK; the last message tells how a command ended.
-std::string LastMessage;
 
 struct Scratch {
     Scratch() {
@@ -269,7 +266,7 @@ void BM_SelectWithHistory(benchmark::State& state, int copies, int saves) {
             plain.copies = MakeHistory(plain.folder, 0, saves);
         }
         state.ResumeTiming();
-        LastMessage.clear();
+        LastMessage().clear();
         // Turn about: what runs second finds the disk busy with the first's flushes.
         const auto timed = [](auto&& work) {
             const Clock::time_point start = Clock::now();
@@ -285,7 +282,7 @@ void BM_SelectWithHistory(benchmark::State& state, int copies, int saves) {
             plainly();
             select();
         }
-        backedUp = backedUp && LastMessage.empty() && engine::State.Located;
+        backedUp = backedUp && LastMessage().empty() && engine::State.Located;
     }
     engine::FreeWorkAreas();
     if (!backedUp) state.SkipWithError("a Select's backup failed");
@@ -300,10 +297,7 @@ void BM_SelectWithHistory(benchmark::State& state, int copies, int saves) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::InstallMessagePresenter([](const engine::Message& message) {
-        LastMessage = message.Text;
-        return engine::MessageAnswer::Ok;
-    });
+    AnswerEveryMessageOk();
     std::vector<RatioBound> bounds;
     for (const SearchFiller& filler : SearchFillers()) {
         const std::string name = "BM_LocateBlocks/" + filler.name;

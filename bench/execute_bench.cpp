@@ -12,17 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "bench/answered_messages.h"
 #include "bench/bench_image.h"
 #include "bench/ratio_reporter.h"
-#include "engine/message_box.h"
 #include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
 #include "fixture/scripted_form.h"
 
 namespace {
-
-std::string LastMessage;
 
 // A save of `length` bytes: the save-like image with its five blocks, then filler.
 struct SaveOfLength {
@@ -98,17 +96,14 @@ void BM_Execute(benchmark::State& state, std::size_t length) {
         form.SetTick(static_cast<editor::TickBox>(box), false);
     for (auto _ : state)
         form.Commands().Button3Click();
-    if (LastMessage != engine::messages::EditDone) state.SkipWithError("a write was refused");
+    if (LastMessage() != engine::messages::EditDone) state.SkipWithError("a write was refused");
     form.Commands().CloseApp();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine::InstallMessagePresenter([](const engine::Message& message) {
-        LastMessage = message.Text;
-        return engine::MessageAnswer::Ok;
-    });
+    AnswerEveryMessageOk();
     std::vector<RatioBound> bounds;
     const std::pair<const char*, std::size_t> sizes[] = {{"64KiB", 64 * 1024},
                                                          {"256KiB", 256 * 1024},
