@@ -131,6 +131,65 @@ const ExecuteCase PosixOnly[] = {
 INSTANTIATE_TEST_SUITE_P(Posix, ExecuteFaultTest, ::testing::ValuesIn(PosixOnly));
 #endif
 
+// Select's reads and its two backups, the .BAK and then the history's copy,
+// each written, flushed and renamed: what a fault costs is the backup it
+// hits, said after the values are shown, and never a part of a backup.
+struct SelectCase {
+    const char* what;
+    Call call;
+    int n;
+    Fault fault;
+    int times;
+    bool backupSaid;  // "バックアップファイルを作成できませんでした。"
+    bool bakMade;
+    bool historyCopyMade;
+};
+
+void PrintTo(const SelectCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class SelectFaultTest : public CallFaultTest, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(SelectFaultTest, LocatesAndBacksUpOrSaysWhichBackupFailed) {
+    const SelectCase& c = GetParam();
+    const std::string save = dir.File("ヌビラカSA.QXD");
+    SaveFixture::Standard().WriteTo(save);
+    int calls = 0;
+    {
+        const CallFault fault(c.call, c.n, c.fault, c.times);
+        form.Select(save);
+        calls = fault.Calls();
+    }
+    ASSERT_GE(calls, c.n) << "the faulted call was never made";
+    EXPECT_TRUE(engine::State.Located);
+    EXPECT_EQ(form.FieldText(editor::NumberField::CSpinEdit1), std::to_string(fixture::KnownGold));
+    const std::vector<std::string> said = recorder.FirstLines();
+    EXPECT_EQ(said, c.backupSaid ? std::vector<std::string>{engine::messages::BackupFailed}
+                                 : std::vector<std::string>{});
+    const std::string bak = dir.File("ヌビラカSA.BAK");
+    EXPECT_EQ(std::filesystem::exists(engine::PathFromUtf8(bak)), c.bakMade);
+    if (c.bakMade) {
+        EXPECT_EQ(fixture::ReadFileBytes(bak), SaveFixture::Standard().Bytes());
+    }
+    const auto copies = testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD");
+    ASSERT_EQ(copies.size(), c.historyCopyMade ? 1u : 0u);
+    if (c.historyCopyMade) {
+        EXPECT_EQ(copies[0].Bytes, SaveFixture::Standard().Bytes());
+    }
+}
+
+const SelectCase SelectEveryPlatform[] = {
+    {"every read comes back short", Call::Read, 1, Fault::Short, EveryCallFromThen, false, true,
+     true},
+    {"the backup's writes come back short", Call::Write, 1, Fault::Short, EveryCallFromThen, false,
+     true, true},
+    {"the .BAK's write fails", Call::Write, 1, Fault::Fails, 1, true, false, true},
+    {"the .BAK's flush fails", Call::Flush, 1, Fault::Fails, 1, true, false, true},
+    {"the history copy's flush fails", Call::Flush, 2, Fault::Fails, 1, true, true, false},
+};
+INSTANTIATE_TEST_SUITE_P(EveryPlatform, SelectFaultTest, ::testing::ValuesIn(SelectEveryPlatform));
+
 // The close fails, and the game saves before the editor can look again: the
 // blocks' earlier bytes are not put back over the game's save, and the
 // player is told that the write could not be undone.
@@ -157,8 +216,8 @@ TEST_F(CallFaultTest, AfterAFailedCloseNoOtherProgramsSaveIsUndone) {
     EXPECT_FALSE(engine::State.Located);
 }
 
-// A backup whose copy cannot be flushed is not taken for one: the old .BAK
-// stays and the player hears of it.
+// A backup whose copy cannot be flushed is not taken for one: an old .BAK
+// stays as it was and the player hears of it.
 TEST_F(CallFaultTest, ABackupThatCannotBeFlushedIsSaidAndTheOldOneStays) {
     const std::string save = dir.File("ヌビラカSA.QXD");
     const std::string backup = dir.File("ヌビラカSA.BAK");
