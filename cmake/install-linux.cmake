@@ -30,8 +30,8 @@ configure_file(${linux_sources}/nubiraka-editor.metainfo.xml.in
                ${linux_generated}/${EDITOR_APP_ID}.metainfo.xml @ONLY)
 configure_file(${linux_sources}/nubiraka-editor.6.in ${linux_generated}/nubiraka-editor.6 @ONLY)
 
-# Manual pages and the Debian changelog are installed compressed, as Debian
-# asks: gzip at its best, with no name or time stored.
+# Manual pages, the Debian changelog and the README are installed compressed,
+# as Debian asks: gzip at its best, with no name or time stored.
 find_program(EDITOR_GZIP gzip REQUIRED)
 function(editor_gzip source output)
     add_custom_command(
@@ -43,6 +43,7 @@ function(editor_gzip source output)
         VERBATIM)
 endfunction()
 editor_gzip(${linux_generated}/nubiraka-editor.6 ${linux_generated}/nubiraka-editor.6.gz)
+editor_gzip(${PROJECT_SOURCE_DIR}/README.md ${linux_generated}/README.md.gz)
 
 # The PNG sizes menus and docks ask for, drawn from the one SVG.
 find_program(EDITOR_RSVG_CONVERT rsvg-convert REQUIRED)
@@ -61,7 +62,8 @@ foreach(size 16 24 32 48 64 128 256)
     install(FILES ${icon_dir}/${EDITOR_APP_ID}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-add_custom_target(editor_install_data ALL DEPENDS ${icon_pngs} ${linux_generated}/nubiraka-editor.6.gz)
+add_custom_target(editor_install_data ALL DEPENDS ${icon_pngs} ${linux_generated}/nubiraka-editor.6.gz
+                  ${linux_generated}/README.md.gz)
 
 # The window names its desktop entry by the same id and takes its icon from the
 # icon theme by it; one of the PNGs is built into it for a build not installed.
@@ -81,7 +83,8 @@ install(FILES ${linux_generated}/${EDITOR_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${EDITOR_APP_ID}.svg)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md
+# The player's README alone; the developers' pages in docs/ stay in the sources.
+install(FILES ${linux_generated}/README.md.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/nubiraka-editor)
 
 include(${CMAKE_CURRENT_LIST_DIR}/package-debian.cmake)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes both packages and tries the Debian one as a user gets it: runs lintian
 # on it (any error or warning fails), installs it with its dependencies, checks
-# its files, menu entry, metainfo, copyright and manual page, starts the
+# its files, menu entry, metainfo, copyright, manual page and README, starts the
 # installed editor on a virtual display, closes it with its 終了 button and
 # expects exit status 0, then removes the package. Checks the Windows zip's
 # folder and texts, and the executable's icon and version resource.
@@ -53,7 +53,7 @@ expected=(
     "./usr/share/metainfo/$app_id.metainfo.xml"
     "./usr/share/mime/packages/$app_id.xml"
     "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
-    ./usr/share/doc/nubiraka-editor/README.md
+    ./usr/share/doc/nubiraka-editor/README.md.gz
 )
 sizes=(16 24 32 48 64 128 256)
 for size in "${sizes[@]}"; do
@@ -107,6 +107,11 @@ grep -Fq "<id>$app_id</id>" "/usr/share/metainfo/$app_id.metainfo.xml" ||
 copyright_line="$(grep -m1 '^Copyright (c) ' "$root/LICENSE")"
 grep -Fxq "Copyright: ${copyright_line#Copyright (c) }" /usr/share/doc/nubiraka-editor/copyright ||
     fail "the copyright file lacks the project's copyright line"
+# The README compressed, as Debian asks of documentation over 4 kB, and not beside it uncompressed.
+readme=/usr/share/doc/nubiraka-editor/README.md.gz
+gzip -t "$readme" || fail "$readme is not gzip"
+[ ! -e /usr/share/doc/nubiraka-editor/README.md ] || fail "the README is installed uncompressed too"
+zcat "$readme" | cmp -s - "$root/README.md" || fail "$readme is not the repository's README.md"
 zgrep -q 'ヌビラカ Editor バックアップ' /usr/share/man/man6/nubiraka-editor.6.gz ||
     fail "the manual page does not name the backup history"
 grep -Fq "<name>${copyright_line#Copyright (c) * }</name>" "/usr/share/metainfo/$app_id.metainfo.xml" ||
