@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSize>
 #include <QTranslator>
 
 #include "editor/version.h"
@@ -11,14 +12,16 @@
 #include "engine/messages.h"
 #include "qt_window/message_presenter.h"
 
-namespace {
-
-const QString BuiltInIconFolder = QStringLiteral(":/window-icon");
-
-}  // namespace
-
 QIcon ApplicationIcon() {
-    return QIcon::fromTheme(QStringLiteral(EDITOR_APP_ID));
+    // Each file is read only when a size near it is first drawn. No theme is
+    // looked up: that reads the themes' indexes and loads image plugins at
+    // start, and the desktop entry's Icon= already gives the shell the themed one.
+    QIcon icon;
+    for (const int size : {EDITOR_ICON_SIZES}) {
+        icon.addFile(QStringLiteral(":/window-icon/%1x%1/" EDITOR_APP_ID ".png").arg(size),
+                     QSize(size, size));
+    }
+    return icon;
 }
 
 void SetUpApplication(QApplication& application) {
@@ -28,9 +31,6 @@ void SetUpApplication(QApplication& application) {
     QApplication::setApplicationVersion(QString::fromUtf8(editor::Version));
     // The desktop entry's id: the desktop shows the entry's name and icon for the window.
     QGuiApplication::setDesktopFileName(QStringLiteral(EDITOR_APP_ID));
-    // Where the theme has no icon of that name, Qt takes the file of that name
-    // in a fallback folder: the built-in one. Looked up when first drawn.
-    QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << BuiltInIconFolder);
     QApplication::setWindowIcon(ApplicationIcon());
     // The program speaks Japanese whatever the session's locale, and so do Qt's
     // own dialogs: their texts, dates, sizes and file types.
