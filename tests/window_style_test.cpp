@@ -253,6 +253,8 @@ private slots:
                          QImage::Format_ARGB32_Premultiplied),
                      QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied));
         }
+        // Between the sizes built in, the next larger one made smaller.
+        QCOMPARE(form->windowIcon().pixmap(QSize(20, 20)).size(), QSize(20, 20));
         QIcon::setThemeSearchPaths(searchPaths);
         QIcon::setThemeName(themeName);
     }
