@@ -1,14 +1,19 @@
 // Process start to the window shown, and the peak memory, for the editor
-// against a bare Qt Widgets window of the same size, started the same way.
-// The two are started in turn, so that both meet the same machine, and each
-// is given as the median of its starts.
+// against two floors started the same way: a bare Qt Widgets window of the
+// same size, and the fair floor, the editor's own form in its fonts without
+// its logic. The three are started in turn, so that all meet the same
+// machine, and each is given as the median of its starts.
+// Offscreen unless STARTUP_BENCH_PLATFORM names Qt's platform, for example
+// STARTUP_BENCH_PLATFORM=xcb xvfb-run -a startup_bench.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +29,8 @@ std::string ProbeBeside(const char* self, const char* name) {
     return path.substr(0, path.find_last_of('/') + 1) + name;
 }
 
-std::string EditorProbe, BareProbe;
+enum Probe { Editor, Bare, Floor, ProbeCount };
+std::array<std::string, ProbeCount> Probes;
 
 struct Start {
     double milliseconds;
@@ -52,45 +58,47 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Each iteration starts the bare window and the editor, in alternating order.
-void BM_StartEditorAndBareWindow(benchmark::State& state) {
-    std::vector<double> editor, bare;
-    long editorPeakKib = 0, barePeakKib = 0;
-    bool editorFirst = false;
+// Each iteration starts the three, each time beginning with the next one.
+void BM_StartEditorAndFloors(benchmark::State& state) {
+    std::array<std::vector<double>, ProbeCount> milliseconds, peakKib;
+    int firstProbe = 0;
     for (auto _ : state) {
-        editorFirst = !editorFirst;
-        const std::optional<Start> first = StartAndWait(editorFirst ? EditorProbe : BareProbe);
-        const std::optional<Start> second = StartAndWait(editorFirst ? BareProbe : EditorProbe);
-        if (!first || !second) {
-            state.SkipWithError("a probe could not be started or failed");
-            return;
+        double total = 0;
+        for (int offset = 0; offset < ProbeCount; ++offset) {
+            const int probe = (firstProbe + offset) % ProbeCount;
+            const std::optional<Start> start = StartAndWait(Probes[probe]);
+            if (!start) {
+                state.SkipWithError("a probe could not be started or failed");
+                return;
+            }
+            total += start->milliseconds;
+            milliseconds[probe].push_back(start->milliseconds);
+            peakKib[probe].push_back(static_cast<double>(start->peakKib));
         }
-        const Start& editorStart = editorFirst ? *first : *second;
-        const Start& bareStart = editorFirst ? *second : *first;
-        state.SetIterationTime((editorStart.milliseconds + bareStart.milliseconds) / 1000);
-        editor.push_back(editorStart.milliseconds);
-        bare.push_back(bareStart.milliseconds);
-        editorPeakKib = std::max(editorPeakKib, editorStart.peakKib);
-        barePeakKib = std::max(barePeakKib, bareStart.peakKib);
+        firstProbe = (firstProbe + 1) % ProbeCount;
+        state.SetIterationTime(total / 1000);
     }
-    state.counters["editor_ms"] = Median(editor);
-    state.counters["bare_ms"] = Median(bare);
-    state.counters["editor_peak_kib"] = static_cast<double>(editorPeakKib);
-    state.counters["bare_peak_kib"] = static_cast<double>(barePeakKib);
+    const char* const names[ProbeCount] = {"editor", "bare", "floor"};
+    for (int probe = 0; probe < ProbeCount; ++probe) {
+        state.counters[std::string(names[probe]) + "_ms"] = Median(milliseconds[probe]);
+        state.counters[std::string(names[probe]) + "_peak_kib"] = Median(peakKib[probe]);
+    }
+    state.SetLabel(getenv("QT_QPA_PLATFORM"));
 }
-BENCHMARK(BM_StartEditorAndBareWindow)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(60);
+BENCHMARK(BM_StartEditorAndFloors)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(60);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    EditorProbe = ProbeBeside(argv[0], "startup_probe_editor");
-    BareProbe = ProbeBeside(argv[0], "startup_probe_bare");
-    const std::string pair = "BM_StartEditorAndBareWindow";
+    const char* platform = getenv("STARTUP_BENCH_PLATFORM");
+    setenv("QT_QPA_PLATFORM", platform != nullptr && *platform != '\0' ? platform : "offscreen", 1);
+    Probes[Editor] = ProbeBeside(argv[0], "startup_probe_editor");
+    Probes[Bare] = ProbeBeside(argv[0], "startup_probe_bare");
+    Probes[Floor] = ProbeBeside(argv[0], "startup_probe_floor");
+    const std::string run = "BM_StartEditorAndFloors";
     return RunWithRatios(argc, argv,
-                         {{{pair, "editor_ms"}, {pair, "bare_ms"}, 1.3},
-                          {{pair, "editor_peak_kib"}, {pair, "bare_peak_kib"}, 1.2}});
+                         {{{run, "editor_ms"}, {run, "bare_ms"}, 1.3},
+                          {{run, "editor_peak_kib"}, {run, "bare_peak_kib"}, 1.2},
+                          {{run, "editor_ms"}, {run, "floor_ms"}, 1.05},
+                          {{run, "editor_peak_kib"}, {run, "floor_peak_kib"}, 1.05}});
 }

@@ -48,8 +48,9 @@ editor_gzip(${PROJECT_SOURCE_DIR}/README.md ${linux_generated}/README.md.gz)
 # The PNG sizes menus and docks ask for, drawn from the one SVG.
 find_program(EDITOR_RSVG_CONVERT rsvg-convert REQUIRED)
 set(icon_svg ${linux_sources}/nubiraka-editor.svg)
+set(icon_sizes 16 24 32 48 64 128 256)
 set(icon_pngs)
-foreach(size 16 24 32 48 64 128 256)
+foreach(size ${icon_sizes})
     set(icon_dir ${linux_generated}/icons/${size}x${size})
     add_custom_command(
         OUTPUT ${icon_dir}/${EDITOR_APP_ID}.png
@@ -65,12 +66,14 @@ endforeach()
 add_custom_target(editor_install_data ALL DEPENDS ${icon_pngs} ${linux_generated}/nubiraka-editor.6.gz
                   ${linux_generated}/README.md.gz)
 
-# The window names its desktop entry by the same id and takes its icon from the
-# icon theme by it; one of the PNGs is built into it for a build not installed.
+# The window names its desktop entry by the same id; its own icon is every PNG
+# size built into it, so that starting needs no icon theme.
 find_package(Qt6 REQUIRED COMPONENTS Core)
-target_compile_definitions(editor_window PRIVATE "EDITOR_APP_ID=\"${EDITOR_APP_ID}\"")
-qt_add_resources(editor_window window_icon PREFIX /window-icon BASE ${linux_generated}/icons/64x64
-                 FILES ${linux_generated}/icons/64x64/${EDITOR_APP_ID}.png)
+string(REPLACE ";" "," icon_size_list "${icon_sizes}")
+target_compile_definitions(editor_window PRIVATE "EDITOR_APP_ID=\"${EDITOR_APP_ID}\""
+                                                 "EDITOR_ICON_SIZES=${icon_size_list}")
+qt_add_resources(editor_window window_icon PREFIX /window-icon BASE ${linux_generated}/icons
+                 FILES ${icon_pngs})
 
 install(TARGETS nubiraka-editor RUNTIME DESTINATION games)
 install(FILES ${linux_generated}/nubiraka-editor.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -8,6 +8,5 @@ class QIcon;
 
 void SetUpApplication(QApplication& application);
 
-// The editor's icon from the icon theme, or the one built into the program
-// where the theme has none (once SetUpApplication has run).
+// The editor's icon built into the program, in each of its sizes.
 QIcon ApplicationIcon();

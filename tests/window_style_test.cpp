@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -201,37 +203,60 @@ private slots:
         QCOMPARE(icons, QStringList{QGuiApplication::desktopFileName()});
     }
 
-    // The icon theme's icon where it has one (an installed editor), otherwise
-    // the one built in; the window shows it.
-    void theIconIsTheThemesOrTheBuiltInOne() {
+    // The built-in icon in every size built in, even where the theme has one
+    // of that name (an installed editor): no theme is read at start. The
+    // window shows it.
+    void theIconIsTheBuiltInOne() {
         const QString name = QGuiApplication::desktopFileName();
         QTemporaryDir themes;
-        for (const QString& theme : {QStringLiteral("without"), QStringLiteral("with")}) {
-            QVERIFY(QDir(themes.path()).mkpath(theme + QStringLiteral("/48x48/apps")));
-            QFile index(themes.filePath(theme + QStringLiteral("/index.theme")));
-            QVERIFY(index.open(QIODevice::WriteOnly));
-            index.write(
-                "[Icon Theme]\nName=probe\nDirectories=48x48/apps\n\n"
-                "[48x48/apps]\nSize=48\nType=Fixed\n");
-        }
+        QVERIFY(QDir(themes.path()).mkpath(QStringLiteral("with/48x48/apps")));
+        QFile index(themes.filePath(QStringLiteral("with/index.theme")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write(
+            "[Icon Theme]\nName=probe\nDirectories=48x48/apps\n\n"
+            "[48x48/apps]\nSize=48\nType=Fixed\n");
+        index.close();
         QImage red(48, 48, QImage::Format_RGB32);
         red.fill(Qt::red);
         QVERIFY(red.save(
             themes.filePath(QStringLiteral("with/48x48/apps/") + name + QStringLiteral(".png"))));
+        const QStringList searchPaths = QIcon::themeSearchPaths();
+        const QString themeName = QIcon::themeName();
         QIcon::setThemeSearchPaths({themes.path()});
-
-        QIcon::setThemeName(QStringLiteral("without"));
-        const QIcon builtIn(QStringLiteral(":/window-icon/") + name + QStringLiteral(".png"));
-        QVERIFY(!builtIn.pixmap(48).isNull());
-        QCOMPARE(ApplicationIcon().pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32),
-                 builtIn.pixmap(48).toImage().convertToFormat(QImage::Format_ARGB32));
-
         QIcon::setThemeName(QStringLiteral("with"));
-        QCOMPARE(ApplicationIcon().pixmap(48).toImage().pixelColor(24, 24), QColor(Qt::red));
+        QVERIFY(QIcon::hasThemeIcon(name));
+
+        QList<QSize> builtInSizes;
+        QDirIterator files(QStringLiteral(":/window-icon"), QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QImage file(files.next());
+            QVERIFY2(!file.isNull(), qPrintable(files.filePath()));
+            QCOMPARE(files.fileName(), name + QStringLiteral(".png"));
+            builtInSizes << file.size();
+        }
+        QVERIFY(builtInSizes.size() > 1);
+        std::sort(builtInSizes.begin(), builtInSizes.end(),
+                  [](QSize a, QSize b) { return a.width() < b.width(); });
+        QList<QSize> iconSizes = ApplicationIcon().availableSizes();
+        std::sort(iconSizes.begin(), iconSizes.end(),
+                  [](QSize a, QSize b) { return a.width() < b.width(); });
+        QCOMPARE(iconSizes, builtInSizes);
 
         ShowIn(QStringLiteral("Fusion"));
-        QVERIFY(!QApplication::windowIcon().isNull());
         QCOMPARE(form->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+        for (const QSize& size : builtInSizes) {
+            const QString file =
+                QStringLiteral(":/window-icon/%1x%2/").arg(size.width()).arg(size.height()) + name +
+                QStringLiteral(".png");
+            QCOMPARE(form->windowIcon().pixmap(size).toImage().convertToFormat(
+                         QImage::Format_ARGB32_Premultiplied),
+                     QImage(file).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+        // Between the sizes built in, the next larger one made smaller.
+        QCOMPARE(form->windowIcon().pixmap(QSize(20, 20)).size(), QSize(20, 20));
+        QIcon::setThemeSearchPaths(searchPaths);
+        QIcon::setThemeName(themeName);
     }
 
     // After 推奨 the player sees the recommended values in their fields, the

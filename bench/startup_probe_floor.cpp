@@ -1,0 +1,71 @@
+// The fair floor for the editor's start-up: the editor's own form from its
+// Designer file, in the editor's two fonts and styled number fields and tick
+// boxes, the same title, flags and size, and nothing else: no engine, no work
+// areas, no commands, no game folder, no icon, no translation.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <initializer_list>
+
+#include "editor/form_layout.h"
+#include "qt_window/form_style.h"
+#include "qt_window/tcspinedit.h"
+
+// The generated form names its widget parameter after the form object.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#endif
+#include "ui_Unit1.h"
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+QString Text(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// Chosen as the editor chooses its fonts, so that the same font files are loaded.
+QFont FormFont(std::string_view familyName, const QString& standIn) {
+    const QString family = Text(familyName);
+    QFont font;
+    font.setFamilies(QFontDatabase::hasFamily(family) ? QStringList{family}
+                                                      : QStringList{standIn, family});
+    font.setPixelSize(-editor::FormLayout.FontHeight);
+    return font;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QWidget window;
+    const QFont windowFont =
+        FormFont(editor::FormLayout.WindowFontFamily, QStringLiteral("IPAPGothic"));
+    window.setFont(windowFont);
+    QApplication::setFont(windowFont);
+    Ui::TForm1 ui;
+    ui.setupUi(&window);
+    window.setWindowTitle(Text(editor::FormLayout.Caption));
+    window.setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    window.setFixedSize(editor::FormLayout.ClientWidth, editor::FormLayout.ClientHeight);
+    const QFont tickBoxFont =
+        FormFont(editor::FormLayout.TickBoxFontFamily, QStringLiteral("IPAGothic"));
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{ui.CheckBox1, ui.CheckBox2, ui.CheckBox3, ui.CheckBox4,
+                                         ui.CheckBox5, ui.CheckBox6, ui.Label1}) {
+        widget->setFont(tickBoxFont);
+    }
+    FitControlsToStyle(window);
+    window.show();
+    QTimer::singleShot(0, &application, &QApplication::quit);
+    return QApplication::exec();
+}
