@@ -49,7 +49,13 @@ editor_gzip(${PROJECT_SOURCE_DIR}/README.md ${linux_generated}/README.md.gz)
 find_program(EDITOR_RSVG_CONVERT rsvg-convert REQUIRED)
 set(icon_svg ${linux_sources}/nubiraka-editor.svg)
 set(icon_sizes 16 24 32 48 64 128 256)
+# The window's own icon takes the sizes a title bar, a task bar and Alt+Tab
+# draw: Qt on X11 hands the server every size an icon has when the window is
+# made, and the two largest cost more at start-up than the rest together.
+# The shell takes the larger ones from the theme, by the desktop entry's Icon=.
+set(window_icon_sizes 16 24 32 48 64)
 set(icon_pngs)
+set(window_icon_pngs)
 foreach(size ${icon_sizes})
     set(icon_dir ${linux_generated}/icons/${size}x${size})
     add_custom_command(
@@ -60,20 +66,23 @@ foreach(size ${icon_sizes})
         DEPENDS ${icon_svg}
         VERBATIM)
     list(APPEND icon_pngs ${icon_dir}/${EDITOR_APP_ID}.png)
+    if(size IN_LIST window_icon_sizes)
+        list(APPEND window_icon_pngs ${icon_dir}/${EDITOR_APP_ID}.png)
+    endif()
     install(FILES ${icon_dir}/${EDITOR_APP_ID}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(editor_install_data ALL DEPENDS ${icon_pngs} ${linux_generated}/nubiraka-editor.6.gz
                   ${linux_generated}/README.md.gz)
 
-# The window names its desktop entry by the same id; its own icon is every PNG
-# size built into it, so that starting needs no icon theme.
+# The window names its desktop entry by the same id; its own icon is built
+# into it, so that starting needs no icon theme.
 find_package(Qt6 REQUIRED COMPONENTS Core)
-string(REPLACE ";" "," icon_size_list "${icon_sizes}")
+string(REPLACE ";" "," icon_size_list "${window_icon_sizes}")
 target_compile_definitions(editor_window PRIVATE "EDITOR_APP_ID=\"${EDITOR_APP_ID}\""
                                                  "EDITOR_ICON_SIZES=${icon_size_list}")
 qt_add_resources(editor_window window_icon PREFIX /window-icon BASE ${linux_generated}/icons
-                 FILES ${icon_pngs})
+                 FILES ${window_icon_pngs})
 
 install(TARGETS nubiraka-editor RUNTIME DESTINATION games)
 install(FILES ${linux_generated}/nubiraka-editor.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
