@@ -82,7 +82,21 @@ string(REPLACE ";" "," icon_size_list "${window_icon_sizes}")
 target_compile_definitions(editor_window PRIVATE "EDITOR_APP_ID=\"${EDITOR_APP_ID}\""
                                                  "EDITOR_ICON_SIZES=${icon_size_list}")
 qt_add_resources(editor_window window_icon PREFIX /window-icon BASE ${linux_generated}/icons
-                 FILES ${window_icon_pngs})
+                 FILES ${window_icon_pngs} OUTPUT_TARGETS window_icon_targets)
+# Qt gives the resource's source two rules, in the object library that
+# compiles it and in a target of its own: in a parallel build from nothing
+# the object was once compiled from the half-written source, an icon-less
+# program. The object library waits for the other, and the PNGs are drawn
+# once, by the data target, before either takes them.
+foreach(resource_target IN LISTS window_icon_targets)
+    if(TARGET editor_window_window_icon)
+        add_dependencies(${resource_target} editor_window_window_icon)
+    endif()
+endforeach()
+if(TARGET editor_window_window_icon)
+    add_dependencies(editor_window_window_icon editor_install_data)
+endif()
+add_dependencies(editor_window editor_install_data)
 
 install(TARGETS nubiraka-editor RUNTIME DESTINATION games)
 install(FILES ${linux_generated}/nubiraka-editor.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
