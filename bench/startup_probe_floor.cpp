@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFont>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
@@ -31,23 +30,12 @@ QString Text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// Chosen as the editor chooses its fonts, so that the same font files are loaded.
-QFont FormFont(std::string_view familyName, const QString& standIn) {
-    const QString family = Text(familyName);
-    QFont font;
-    font.setFamilies(QFontDatabase::hasFamily(family) ? QStringList{family}
-                                                      : QStringList{standIn, family});
-    font.setPixelSize(-editor::FormLayout.FontHeight);
-    return font;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QWidget window;
-    const QFont windowFont =
-        FormFont(editor::FormLayout.WindowFontFamily, QStringLiteral("IPAPGothic"));
+    const QFont windowFont = WindowFont();
     window.setFont(windowFont);
     QApplication::setFont(windowFont);
     Ui::TForm1 ui;
@@ -57,8 +45,7 @@ int main(int argc, char* argv[]) {
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     window.setFixedSize(editor::FormLayout.ClientWidth, editor::FormLayout.ClientHeight);
-    const QFont tickBoxFont =
-        FormFont(editor::FormLayout.TickBoxFontFamily, QStringLiteral("IPAGothic"));
+    const QFont tickBoxFont = TickBoxFont();
     for (QWidget* widget :
          std::initializer_list<QWidget*>{ui.CheckBox1, ui.CheckBox2, ui.CheckBox3, ui.CheckBox4,
                                          ui.CheckBox5, ui.CheckBox6, ui.Label1}) {

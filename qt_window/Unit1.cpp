@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFont>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -39,21 +38,6 @@ namespace {
 
 QString Text(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-const QString WindowFontStandIn = QStringLiteral("IPAPGothic");
-const QString TickBoxFontStandIn = QStringLiteral("IPAGothic");
-
-// The Windows font where it is installed, otherwise its IPA stand-in, which
-// has the same metrics. The installed one is named first: a family the font
-// database lacks costs a search for fallbacks whenever a font is first loaded.
-QFont FormFont(std::string_view familyName, const QString& standIn) {
-    const QString family = Text(familyName);
-    QFont font;
-    font.setFamilies(QFontDatabase::hasFamily(family) ? QStringList{family}
-                                                      : QStringList{standIn, family});
-    font.setPixelSize(-editor::FormLayout.FontHeight);
-    return font;
 }
 
 // Qt's codes of the digit keys are the digits' own.
@@ -96,7 +80,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
 TForm1::~TForm1() = default;
 
 void TForm1::SetUpWindowFont() {
-    const QFont windowFont = FormFont(editor::FormLayout.WindowFontFamily, WindowFontStandIn);
+    const QFont windowFont = WindowFont();
     setFont(windowFont);
     // Also the program's default, so that no other font is loaded for the
     // line edits' first layout, the message boxes or the file dialog.
@@ -104,7 +88,7 @@ void TForm1::SetUpWindowFont() {
 }
 
 void TForm1::SetUpTickBoxFont() {
-    const QFont tickBoxFont = FormFont(editor::FormLayout.TickBoxFontFamily, TickBoxFontStandIn);
+    const QFont tickBoxFont = TickBoxFont();
     for (QWidget* widget :
          std::initializer_list<QWidget*>{ui->CheckBox1, ui->CheckBox2, ui->CheckBox3, ui->CheckBox4,
                                          ui->CheckBox5, ui->CheckBox6, ui->Label1}) {

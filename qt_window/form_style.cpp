@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -246,4 +248,31 @@ void FitControlsToStyle(QWidget& form) {
     }
     for (auto* box : form.findChildren<QCheckBox*>())
         box->setStyle(style);
+}
+
+namespace {
+
+const QString WindowFontStandIn = QStringLiteral("IPAPGothic");
+const QString TickBoxFontStandIn = QStringLiteral("IPAGothic");
+
+// The Windows font where it is installed, otherwise its IPA stand-in, which
+// has the same metrics. The installed one is named first: a family the font
+// database lacks costs a search for fallbacks whenever a font is first loaded.
+QFont FormFont(std::string_view familyName, const QString& standIn) {
+    const QString family = Text(familyName);
+    QFont font;
+    font.setFamilies(QFontDatabase::hasFamily(family) ? QStringList{family}
+                                                      : QStringList{standIn, family});
+    font.setPixelSize(-editor::FormLayout.FontHeight);
+    return font;
+}
+
+}  // namespace
+
+QFont WindowFont() {
+    return FormFont(editor::FormLayout.WindowFontFamily, WindowFontStandIn);
+}
+
+QFont TickBoxFont() {
+    return FormFont(editor::FormLayout.TickBoxFontFamily, TickBoxFontStandIn);
 }
