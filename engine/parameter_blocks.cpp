@@ -2,12 +2,13 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <memory>
+#include <vector>
 
 #include "engine/message_box.h"
 #include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
+#include "engine/second_read.h"
 
 namespace engine {
 
@@ -168,28 +169,6 @@ struct WritePlan {
     std::span<const WriteRun> RunList() const { return {Runs.data(), RunCount}; }
 };
 
-// A buffer that lives as long as the program and only ever grows, left
-// unfilled: the check and the read-back read the whole file into it.
-class FileScratch {
-public:
-    std::uint8_t* Reserve(std::size_t length) {
-        if (length > capacity_) {
-            bytes_.reset(new std::uint8_t[length]);
-            capacity_ = length;
-        }
-        return bytes_.get();
-    }
-
-private:
-    std::unique_ptr<std::uint8_t[]> bytes_;
-    std::size_t capacity_ = 0;
-};
-
-FileScratch& Scratch() {
-    static FileScratch scratch;
-    return scratch;
-}
-
 // Overwrites `plan` with the runs of the located blocks, the buffers put in
 // where their blocks stand, and the bytes as last seen for the undo.
 void PrepareWritePlan(WritePlan& plan) {
@@ -235,12 +214,12 @@ bool OverwriteRunsInFile(SaveFile& file, const WritePlan& plan,
     return complete;
 }
 
-// Overwrites the scratch with the whole open file, of the length last seen;
-// the scratch, or null when the file does not read whole so.
+// Overwrites the second-read buffer with the whole open file, of the length
+// last seen; its bytes, or null when the file does not read whole so.
 const std::uint8_t* ReadWholeFile(SaveFile& file) {
-    const std::size_t length = State.FileBytes.size();
-    std::uint8_t* into = Scratch().Reserve(length);
-    return file.ReadAt(0, into, length) == length ? into : nullptr;
+    std::vector<std::uint8_t>& into = SecondReadBuffer();
+    into.resize(State.FileBytes.size());
+    return file.ReadAt(0, into.data(), into.size()) == into.size() ? into.data() : nullptr;
 }
 
 // The open file is the very one last seen, of the same length.
@@ -348,11 +327,11 @@ bool WriteParameterBlocks() {
         ShowMessage(messages::NotLocated, MessageIcon::Exclamation);
         return false;
     }
-    // Prepare: what the write and the undo need, and the scratch, before the
-    // file is opened.
+    // Prepare: what the write and the undo need, and the buffer the check
+    // reads into, before the file is opened.
     static WritePlan plan;
     PrepareWritePlan(plan);
-    Scratch().Reserve(State.FileBytes.size());
+    SecondReadBuffer().resize(State.FileBytes.size());
 
     SaveFile file(State.SaveFileName, FileSharing::DenyOtherWriters);
     if (!file.IsOpen()) return Refuse(messages::OpenFailed, MessageIcon::Error, true);

@@ -51,6 +51,12 @@ std::size_t TransferAll(std::int64_t offset, std::size_t count, Transfer transfe
     return done;
 }
 
+std::size_t ReadAllAt(int descriptor, std::int64_t offset, std::uint8_t* into, std::size_t count) {
+    return TransferAll(offset, count, [&](std::size_t done, off_t at) {
+        return Current().pread(descriptor, into + done, count - done, at);
+    });
+}
+
 std::size_t WriteAllAt(int descriptor, std::int64_t offset, const std::uint8_t* from,
                        std::size_t count) {
     return TransferAll(offset, count, [&](std::size_t done, off_t at) {
@@ -116,9 +122,7 @@ std::optional<FileStatus> SaveFile::Status() {
 }
 
 std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
-    return TransferAll(offset, count, [&](std::size_t already, off_t at) {
-        return Current().pread(Descriptor(handle_), into + already, count - already, at);
-    });
+    return ReadAllAt(Descriptor(handle_), offset, into, count);
 }
 
 std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {
@@ -258,9 +262,7 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUt
         static_cast<std::uint64_t>(status.st_size) <= maxBytes) {
         // One byte more than the length: a file grown since is not taken whole.
         std::vector<std::uint8_t> read(static_cast<std::size_t>(status.st_size) + 1);
-        const std::size_t got = TransferAll(0, read.size(), [&](std::size_t done, off_t at) {
-            return Current().pread(file, read.data() + done, read.size() - done, at);
-        });
+        const std::size_t got = ReadAllAt(file, 0, read.data(), read.size());
         if (got + 1 == read.size()) {
             read.pop_back();
             bytes = std::move(read);

@@ -92,6 +92,13 @@ std::size_t TransferAll(std::int64_t offset, std::size_t count, Step step) {
     return done;
 }
 
+std::size_t ReadAllAt(HANDLE file, std::int64_t offset, std::uint8_t* into, std::size_t count) {
+    return TransferAll(offset, count,
+                       [&](std::size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
+                           return Current().ReadFile(file, into + done, chunk, moved, at) != 0;
+                       });
+}
+
 std::size_t WriteAllAt(HANDLE file, std::int64_t offset, const std::uint8_t* from,
                        std::size_t count) {
     return TransferAll(offset, count,
@@ -161,10 +168,7 @@ std::optional<FileStatus> SaveFile::Status() {
 }
 
 std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
-    return TransferAll(
-        offset, count, [&](std::size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
-            return Current().ReadFile(Native(handle_), into + done, chunk, moved, at) != 0;
-        });
+    return ReadAllAt(Native(handle_), offset, into, count);
 }
 
 std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {
@@ -382,10 +386,7 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUt
     }
     // One byte more than the length: a file grown since is not taken whole.
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart) + 1);
-    const std::size_t got = TransferAll(
-        0, bytes.size(), [&](std::size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
-            return Current().ReadFile(file.Get(), bytes.data() + done, chunk, moved, at) != 0;
-        });
+    const std::size_t got = ReadAllAt(file.Get(), 0, bytes.data(), bytes.size());
     if (got + 1 != bytes.size()) return std::nullopt;
     bytes.pop_back();
     return bytes;

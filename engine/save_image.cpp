@@ -12,6 +12,7 @@
 #include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
+#include "engine/second_read.h"
 
 namespace engine {
 
@@ -69,33 +70,31 @@ std::function<void()>& BetweenReadsProbe() {
     return probe;
 }
 
-// The second of two reads goes here, kept from Select to Select so that
-// it is not allocated again each time.
-std::vector<std::uint8_t>& RereadBuffer() {
-    static std::vector<std::uint8_t> buffer;
-    return buffer;
+// The file's length as it is now.
+std::int64_t LengthNow(SaveFile& file) {
+    const std::optional<FileStatus> status = file.Status();
+    return status ? status->Length : 0;
 }
 
-// The file as long as it is now, or what of it could be read; never more
-// than a save can be.
-std::int64_t ReadWhole(SaveFile& file, std::vector<std::uint8_t>& into) {
-    const std::optional<FileStatus> status = file.Status();
-    const std::int64_t length = status ? status->Length : 0;
+// Overwrites `into` with what of the file's `length` bytes could be read;
+// never more than a save can be.
+void ReadInto(SaveFile& file, std::int64_t length, std::vector<std::uint8_t>& into) {
     into.resize(static_cast<std::size_t>(std::min(length, MaxSaveFileLength)));
     into.resize(file.ReadAt(0, into.data(), into.size()));
-    return length;
 }
 
 // A game writing its save while it is read leaves a read that is part one
 // save and part the next. Two reads in a row that agree, in length and in
-// every byte, are taken as one whole save; false when none agree.
+// every byte, are taken as one whole save; false when none agree. The first
+// read is of State.FileLength bytes, the length the open just found.
 bool ReadUntilTwoReadsAgree(SaveFile& file) {
-    std::vector<std::uint8_t>& again = RereadBuffer();
-    State.FileLength = ReadWhole(file, State.FileBytes);
+    std::vector<std::uint8_t>& again = SecondReadBuffer();
+    ReadInto(file, State.FileLength, State.FileBytes);
     for (int reads = 1; reads < MaxSelectReads; ++reads) {
         std::this_thread::sleep_for(SelectRereadAfter);
         if (BetweenReadsProbe()) BetweenReadsProbe()();
-        const std::int64_t length = ReadWhole(file, again);
+        const std::int64_t length = LengthNow(file);
+        ReadInto(file, length, again);
         if (length == State.FileLength && again == State.FileBytes) return true;
         State.FileBytes.swap(again);
         State.FileLength = length;
@@ -105,6 +104,11 @@ bool ReadUntilTwoReadsAgree(SaveFile& file) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t>& SecondReadBuffer() {
+    static std::vector<std::uint8_t> buffer;
+    return buffer;
+}
 
 void InstallBetweenReadsProbe(std::function<void()> probe) {
     BetweenReadsProbe() = std::move(probe);
