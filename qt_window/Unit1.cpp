@@ -18,19 +18,10 @@
 #include "editor/window_program.h"
 #include "engine/message_box.h"
 #include "engine/messages.h"
+#include "qt_window/designer_form.h"
 #include "qt_window/form_style.h"
 #include "qt_window/open_dialog.h"
 #include "qt_window/tcspinedit.h"
-
-// The generated form names its widget parameter after the form object.
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-#endif
-#include "ui_Unit1.h"
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 TForm1* Form1 = nullptr;
 
