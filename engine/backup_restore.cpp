@@ -57,12 +57,19 @@ std::vector<RestorePoint> RestorePointsOf(const std::string& saveFileName) {
 RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::string& copyPath) {
     const std::optional<std::vector<std::uint8_t>> copy = ReadWhole(copyPath);
     if (!copy) return RestoreOutcome::Failed;
-    // The save must open as Execute opens it: a read-only one stays as it is.
-    if (!SaveFile(saveFileName).IsOpen()) return RestoreOutcome::SaveNotOpened;
-    const std::optional<std::vector<std::uint8_t>> now = ReadWhole(saveFileName);
-    if (!now) return RestoreOutcome::Failed;
+    // The save as it is now, read through an open as Execute's: a read-only
+    // one stays as it is.
+    std::vector<std::uint8_t> now;
+    {
+        SaveFile save(saveFileName);
+        if (!save.IsOpen()) return RestoreOutcome::SaveNotOpened;
+        const std::optional<FileStatus> status = save.Status();
+        if (!status || status->Length > MaxSaveFileLength) return RestoreOutcome::Failed;
+        now.resize(static_cast<std::size_t>(status->Length));
+        if (save.ReadAt(0, now.data(), now.size()) != now.size()) return RestoreOutcome::Failed;
+    }
     // Never a way back that loses the save as it is now.
-    if (!AddToBackupHistory(saveFileName, *now)) return RestoreOutcome::Failed;
+    if (!AddToBackupHistory(saveFileName, now)) return RestoreOutcome::Failed;
     if (!CanBeReplaced(saveFileName)) return RestoreOutcome::SaveNotOpened;
     if (!WriteFileReplacing(copy->data(), copy->size(), saveFileName)) {
         return RestoreOutcome::Failed;
