@@ -262,6 +262,10 @@ void FormCommands::RestoreFromBackup() {
         case engine::RestoreOutcome::SaveNotOpened:
             engine::ShowMessage(engine::messages::OpenFailed, engine::MessageIcon::Error);
             return;
+        case engine::RestoreOutcome::SaveBeingWritten:
+            engine::ShowMessage(engine::messages::SaveBeingWritten,
+                                engine::MessageIcon::Exclamation);
+            return;
         case engine::RestoreOutcome::Failed:
             engine::ShowMessage(engine::messages::RestoreFailed, engine::MessageIcon::Error);
             return;

@@ -5,6 +5,7 @@
 
 #include "engine/backup_history.h"
 #include "engine/save_file.h"
+#include "engine/save_reading.h"
 
 namespace engine {
 
@@ -57,16 +58,18 @@ std::vector<RestorePoint> RestorePointsOf(const std::string& saveFileName) {
 RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::string& copyPath) {
     const std::optional<std::vector<std::uint8_t>> copy = ReadWhole(copyPath);
     if (!copy) return RestoreOutcome::Failed;
-    // The save as it is now, read through an open as Execute's: a read-only
-    // one stays as it is.
+    // The save as it is now, by the rule Select reads it by: one whole save.
     std::vector<std::uint8_t> now;
-    {
-        SaveFile save(saveFileName);
-        if (!save.IsOpen()) return RestoreOutcome::SaveNotOpened;
-        const std::optional<FileStatus> status = save.Status();
-        if (!status || status->Length > MaxSaveFileLength) return RestoreOutcome::Failed;
-        now.resize(static_cast<std::size_t>(status->Length));
-        if (save.ReadAt(0, now.data(), now.size()) != now.size()) return RestoreOutcome::Failed;
+    FileStatus status;
+    switch (ReadSaveAsItIsNow(saveFileName, now, status)) {
+        case SaveReading::NotOpened:
+            return RestoreOutcome::SaveNotOpened;
+        case SaveReading::BeingWritten:
+            return RestoreOutcome::SaveBeingWritten;
+        case SaveReading::TooLong:
+            return RestoreOutcome::Failed;
+        case SaveReading::Whole:
+            break;
     }
     // Never a way back that loses the save as it is now.
     if (!AddToBackupHistory(saveFileName, now)) return RestoreOutcome::Failed;

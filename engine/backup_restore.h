@@ -28,6 +28,8 @@ enum class RestoreOutcome {
     // The save does not open for reading and writing, or another program
     // holds it so that it cannot be replaced: nothing was changed.
     SaveNotOpened,
+    // The game kept writing the save: nothing was changed.
+    SaveBeingWritten,
     // Nothing was changed: the copy could not be read, the save as it is now
     // not be added to the history, or not be replaced.
     Failed,

@@ -12,6 +12,7 @@
 #include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
+#include "engine/save_reading.h"
 #include "engine/second_read.h"
 
 namespace engine {
@@ -86,20 +87,21 @@ void ReadInto(SaveFile& file, std::int64_t length, std::vector<std::uint8_t>& in
 // A game writing its save while it is read leaves a read that is part one
 // save and part the next. Two reads in a row that agree, in length and in
 // every byte, are taken as one whole save; false when none agree. The first
-// read is of State.FileLength bytes, the length the open just found.
-bool ReadUntilTwoReadsAgree(SaveFile& file) {
+// read is of `length` bytes, the length the open just found.
+bool ReadUntilTwoReadsAgree(SaveFile& file, std::int64_t& length,
+                            std::vector<std::uint8_t>& bytes) {
     std::vector<std::uint8_t>& again = SecondReadBuffer();
-    ReadInto(file, State.FileLength, State.FileBytes);
+    ReadInto(file, length, bytes);
     for (int reads = 1; reads < MaxSelectReads; ++reads) {
         std::this_thread::sleep_for(SelectRereadAfter);
         if (BetweenReadsProbe()) BetweenReadsProbe()();
-        const std::int64_t length = LengthNow(file);
-        ReadInto(file, length, again);
-        if (length == State.FileLength && again == State.FileBytes) return true;
-        State.FileBytes.swap(again);
-        State.FileLength = length;
+        const std::int64_t lengthNow = LengthNow(file);
+        ReadInto(file, lengthNow, again);
+        if (lengthNow == length && again == bytes) return true;
+        bytes.swap(again);
+        length = lengthNow;
     }
-    State.FileBytes.clear();
+    bytes.clear();
     return false;
 }
 
@@ -114,35 +116,43 @@ void InstallBetweenReadsProbe(std::function<void()> probe) {
     BetweenReadsProbe() = std::move(probe);
 }
 
+SaveReading ReadSaveAsItIsNow(const std::string& path, std::vector<std::uint8_t>& bytes,
+                              FileStatus& status) {
+    SaveFile file(path);
+    const std::optional<FileStatus> found = file.IsOpen() ? file.Status() : std::nullopt;
+    // A file that cannot be told apart from another is none to edit.
+    if (!found) return SaveReading::NotOpened;
+    status = *found;
+    if (status.Length > MaxSaveFileLength) {
+        // Never located: only as far as the image reaches is read and searched.
+        ReadInto(file, SaveImageCapacity, bytes);
+        return SaveReading::TooLong;
+    }
+    return ReadUntilTwoReadsAgree(file, status.Length, bytes) ? SaveReading::Whole
+                                                              : SaveReading::BeingWritten;
+}
+
 bool ReadSaveImage() {
-    SaveFile file(State.SaveFileName);
-    if (!file.IsOpen()) {
+    FileStatus status;
+    const SaveReading reading = ReadSaveAsItIsNow(State.SaveFileName, State.FileBytes, status);
+    if (reading == SaveReading::NotOpened) {
         ShowMessage(messages::OpenFailed, MessageIcon::Error);
         return false;
     }
-    const std::optional<FileStatus> status = file.Status();
-    State.FileId = status ? std::optional<FileIdentity>(status->Identity) : std::nullopt;
-    State.FileLength = status ? status->Length : 0;
-    if (State.FileLength > MaxSaveFileLength) {
-        // Never located: only as far as the image reaches is read and searched.
-        State.FileBytes.clear();
-        State.ImageSize = SaveImageCapacity;
-        file.ReadAt(0, State.SaveImage, static_cast<std::size_t>(SaveImageCapacity));
-        file.Close();
-        return true;
-    }
-    if (!ReadUntilTwoReadsAgree(file)) {
-        file.Close();
+    State.FileId = status.Identity;
+    State.FileLength = status.Length;
+    if (reading == SaveReading::BeingWritten) {
         ShowMessage(messages::SaveBeingWritten, MessageIcon::Exclamation);
         return false;
     }
-    file.Close();
-    // The image and the backups are the same bytes.
+    // The image and the backups are the same bytes; of a file too long to be
+    // a save, only the image is kept.
     State.ImageSize =
         static_cast<std::int32_t>(std::min<std::int64_t>(State.FileLength, SaveImageCapacity));
     std::copy_n(State.FileBytes.begin(),
                 std::min(static_cast<std::size_t>(State.ImageSize), State.FileBytes.size()),
                 State.SaveImage);
+    if (reading == SaveReading::TooLong) State.FileBytes.clear();
     return true;
 }
 
