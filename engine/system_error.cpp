@@ -26,10 +26,13 @@ struct Cause {
 };
 
 #ifdef _WIN32
+// Not in every SDK's headers.
+constexpr int DiskQuotaExceeded = 1295;  // ERROR_DISK_QUOTA_EXCEEDED
+
 constexpr Cause Causes[] = {
     {ERROR_DISK_FULL, DiskFull},
     {ERROR_HANDLE_DISK_FULL, DiskFull},
-    {ERROR_DISK_QUOTA_EXCEEDED, OverQuota},
+    {DiskQuotaExceeded, OverQuota},
     {ERROR_WRITE_PROTECT, ReadOnly},
     {ERROR_ACCESS_DENIED, NoPermission},
     {ERROR_SHARING_VIOLATION, HeldByAnotherProgram},

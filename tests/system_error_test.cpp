@@ -22,7 +22,7 @@ TEST(SystemError, TheCommonCausesAreSaidInThePlayersWords) {
     const Case cases[] = {
 #ifdef _WIN32
         {ERROR_DISK_FULL, "ディスクの空き容量が足りません。"},
-        {ERROR_DISK_QUOTA_EXCEEDED, "ディスクの使用量の上限を超えています。"},
+        {1295 /* ERROR_DISK_QUOTA_EXCEEDED */, "ディスクの使用量の上限を超えています。"},
         {ERROR_WRITE_PROTECT, "ディスクまたはフォルダーが読み取り専用です。"},
         {ERROR_ACCESS_DENIED, "アクセスする権限がありません。"},
         {ERROR_SHARING_VIOLATION, "ファイルが別のプログラムで使用中です。"},
