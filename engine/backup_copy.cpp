@@ -48,19 +48,23 @@ void MakeBackup() {
     // A run killed while it wrote here left its temporary beside the save.
     RemoveLeftoverTemporaries(Utf8FromPath(PathFromUtf8(State.SaveFileName).parent_path()));
     // Both from the bytes the blocks were located in, never from a second read.
-    bool made = true;
+    bool bakMade = true;
     const std::string backup = BackupFileName(State.SaveFileName);
     std::error_code error;
     // A backup name that is one of the save file's own stays as it is.
     if (backup != State.SaveFileName &&
         !std::filesystem::equivalent(PathFromUtf8(State.SaveFileName), PathFromUtf8(backup),
                                      error)) {
-        made = WriteFileReplacing(State.FileBytes.data(), State.FileBytes.size(), backup);
+        bakMade = WriteFileReplacing(State.FileBytes.data(), State.FileBytes.size(), backup);
     }
-    made = AddToBackupHistory(State.SaveFileName, State.FileBytes) && made;
+    const bool copyMade = AddToBackupHistory(State.SaveFileName, State.FileBytes);
+    if (bakMade && copyMade) return;
     // Select has ended with the values shown; the player must know before
-    // an Execute that there is no backup to go back to.
-    if (!made) ShowMessage(messages::BackupFailed, MessageIcon::Exclamation);
+    // an Execute which way back is missing.
+    const char* which = !bakMade && !copyMade ? messages::NeitherBackupMade
+                        : !bakMade            ? messages::BakNotMade
+                                              : messages::HistoryCopyNotMade;
+    ShowMessage(std::string(messages::BackupFailed) + "\n" + which, MessageIcon::Exclamation);
 }
 
 }  // namespace engine

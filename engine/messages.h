@@ -18,6 +18,13 @@ inline constexpr const char* UndoFailed =
 inline constexpr const char* ChangedSinceSelect =
     "セーブファイルが選択後に変更されています。もう一度選択してください。";
 inline constexpr const char* BackupFailed = "バックアップファイルを作成できませんでした。";
+// BackupFailed's second line: which of the two backups is missing.
+inline constexpr const char* BakNotMade =
+    "作成できなかったのは .BAK ファイルです。履歴のコピーは作成しました。";
+inline constexpr const char* HistoryCopyNotMade =
+    "作成できなかったのは履歴のコピーです。.BAK ファイルは作成しました。";
+inline constexpr const char* NeitherBackupMade =
+    ".BAK ファイルも履歴のコピーも作成できませんでした。";
 inline constexpr const char* SaveBeingWritten =
     "セーブファイルが書き込み中です。ゲームを閉じてから、もう一度選択してください。";
 inline constexpr const char* BackupNotEditable =

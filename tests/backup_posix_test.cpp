@@ -50,9 +50,11 @@ TEST_F(MakeBackupTest, AFolderWithoutWriteRightKeepsTheOldBackupAndSaysSo) {
         {dir.Path(), PathFromUtf8(save), PathFromUtf8(backup)}, [this] {
             testing_support::MakeReadOnly(dir.Path());
             ASSERT_TRUE(Select(save));
-            testing_support::ExpectOnlyMessage(recorder,
-                                               "バックアップファイルを作成できませんでした。",
-                                               engine::MessageIcon::Exclamation);
+            testing_support::ExpectOnlyMessage(
+                recorder,
+                "バックアップファイルを作成できませんでした。\n"
+                ".BAK ファイルも履歴のコピーも作成できませんでした。",
+                engine::MessageIcon::Exclamation);
             EXPECT_EQ(fixture::ReadFileBytes(backup), OldBackup());
             EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカSA.BAK", "ヌビラカSA.QXD"}));
         });
@@ -72,7 +74,9 @@ TEST_F(MakeBackupTest, ACopyCutShortKeepsTheOldBackupAndLeavesNothingBehind) {
     std::signal(SIGXFSZ, previous);
 
     EXPECT_TRUE(selected);
-    testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
+    testing_support::ExpectOnlyMessage(recorder,
+                                       "バックアップファイルを作成できませんでした。\n"
+                                       ".BAK ファイルも履歴のコピーも作成できませんでした。",
                                        engine::MessageIcon::Exclamation);
     EXPECT_EQ(fixture::ReadFileBytes(backup), OldBackup());
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());

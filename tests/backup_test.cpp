@@ -100,8 +100,11 @@ TEST_F(MakeBackupTest, AFolderAtTheBackupNameIsLeftAloneAndTheMissingBackupSaid)
     fixture::WriteFileBytes(inside, OldBackup());
 
     ASSERT_TRUE(Select(save));
-    testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
-                                       engine::MessageIcon::Exclamation);
+    testing_support::ExpectOnlyMessage(
+        recorder,
+        "バックアップファイルを作成できませんでした。\n"
+        "作成できなかったのは .BAK ファイルです。履歴のコピーは作成しました。",
+        engine::MessageIcon::Exclamation);
     EXPECT_TRUE(std::filesystem::is_directory(PathFromUtf8(backup)));
     EXPECT_EQ(fixture::ReadFileBytes(inside), OldBackup());
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
@@ -113,8 +116,11 @@ TEST_F(MakeBackupTest, AFolderAtTheBackupNameIsLeftAloneAndTheMissingBackupSaid)
 TEST_F(MakeBackupTest, AFileWhereTheHistoryFolderGoesIsLeftAloneAndTheMissingCopySaid) {
     fixture::WriteFileBytes(history, OldBackup());
     ASSERT_TRUE(Select(save));
-    testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
-                                       engine::MessageIcon::Exclamation);
+    testing_support::ExpectOnlyMessage(
+        recorder,
+        "バックアップファイルを作成できませんでした。\n"
+        "作成できなかったのは履歴のコピーです。.BAK ファイルは作成しました。",
+        engine::MessageIcon::Exclamation);
     EXPECT_EQ(fixture::ReadFileBytes(history), OldBackup());
     EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
 }
@@ -338,8 +344,11 @@ TEST_F(MakeBackupTest, NoCopyIsNamedPastTheLastNameTheListingReads) {
 
     fixture::WriteFileBytes(save, Version(2));
     ASSERT_TRUE(Select(save));
-    testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
-                                       engine::MessageIcon::Exclamation);
+    testing_support::ExpectOnlyMessage(
+        recorder,
+        "バックアップファイルを作成できませんでした。\n"
+        "作成できなかったのは履歴のコピーです。.BAK ファイルは作成しました。",
+        engine::MessageIcon::Exclamation);
     EXPECT_EQ(testing_support::FolderEntries(PathFromUtf8(history)),
               (std::vector<std::string>{"9999-12-31 23-59-59.998", "9999-12-31 23-59-59.999"}));
     EXPECT_EQ(fixture::ReadFileBytes(backup), Version(2));
@@ -384,8 +393,11 @@ TEST_P(HistoryLinkTest, NoCopyGoesThroughALinkInTheHistory) {
         GTEST_SKIP() << why;
     }
     ASSERT_TRUE(Select(save));
-    testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
-                                       engine::MessageIcon::Exclamation);
+    testing_support::ExpectOnlyMessage(
+        recorder,
+        "バックアップファイルを作成できませんでした。\n"
+        "作成できなかったのは履歴のコピーです。.BAK ファイルは作成しました。",
+        engine::MessageIcon::Exclamation);
     EXPECT_TRUE(testing_support::FolderEntries(elsewhere.Path()).empty());
     EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
 

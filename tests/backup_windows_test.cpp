@@ -28,8 +28,11 @@ TEST_F(MakeBackupTest, ABackupHeldOpenWithoutDeleteSharingStaysAsItWasAndItIsSai
     CloseHandle(held);
 
     EXPECT_TRUE(selected);
-    testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
-                                       engine::MessageIcon::Exclamation);
+    testing_support::ExpectOnlyMessage(
+        recorder,
+        "バックアップファイルを作成できませんでした。\n"
+        "作成できなかったのは .BAK ファイルです。履歴のコピーは作成しました。",
+        engine::MessageIcon::Exclamation);
     EXPECT_EQ(fixture::ReadFileBytes(backup), OldBackup());
     EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカ Editor バックアップ", "ヌビラカSA.BAK",
                                                    "ヌビラカSA.QXD"}));

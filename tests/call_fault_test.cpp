@@ -167,6 +167,16 @@ TEST_P(SelectFaultTest, LocatesAndBacksUpOrSaysWhichBackupFailed) {
     const std::vector<std::string> said = recorder.FirstLines();
     EXPECT_EQ(said, c.backupSaid ? std::vector<std::string>{engine::messages::BackupFailed}
                                  : std::vector<std::string>{});
+    if (c.backupSaid && !said.empty()) {
+        // Its second line names the backup that is missing.
+        const std::string text = recorder.Messages().back().Text;
+        const std::string which = text.substr(text.find('\n') + 1);
+        EXPECT_EQ(
+            which.substr(0, which.find('\n')),
+            !c.bakMade && !c.historyCopyMade ? ".BAK ファイルも履歴のコピーも作成できませんでした。"
+            : !c.bakMade ? "作成できなかったのは .BAK ファイルです。履歴のコピーは作成しました。"
+                         : "作成できなかったのは履歴のコピーです。.BAK ファイルは作成しました。");
+    }
     const std::string bak = dir.File("ヌビラカSA.BAK");
     EXPECT_EQ(std::filesystem::exists(engine::PathFromUtf8(bak)), c.bakMade);
     if (c.bakMade) {
@@ -230,7 +240,7 @@ TEST_F(CallFaultTest, ABackupThatCannotBeFlushedIsSaidAndTheOldOneStays) {
         ASSERT_GE(fault.Calls(), 1);
     }
     ASSERT_FALSE(recorder.Messages().empty());
-    EXPECT_EQ(recorder.Messages().back().Text, engine::messages::BackupFailed);
+    EXPECT_EQ(recorder.FirstLines().back(), engine::messages::BackupFailed);
     EXPECT_EQ(fixture::ReadFileBytes(backup), older);
     EXPECT_TRUE(engine::State.Located);
     EXPECT_EQ(testing_support::FolderEntries(dir.Path()),

@@ -18,7 +18,9 @@ TEST_F(FaultTest, AReadOnlyFolderGetsNoBackupAndSaysSoButTheEditStillLands) {
     RunUnprivileged([this] {
         testing_support::MakeReadOnly(dir.Path());
         ASSERT_TRUE(Select(save));
-        testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
+        testing_support::ExpectOnlyMessage(recorder,
+                                           "バックアップファイルを作成できませんでした。\n"
+                                           ".BAK ファイルも履歴のコピーも作成できませんでした。",
                                            engine::MessageIcon::Exclamation);
         recorder.Clear();
         EXPECT_FALSE(std::filesystem::exists(engine::PathFromUtf8(dir.File("ヌビラカSA.BAK"))));

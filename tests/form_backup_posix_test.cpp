@@ -20,7 +20,9 @@ TEST(FormBackup, AFolderThatCannotBeWrittenShowsTheValuesAndThenSaysThereIsNoBac
         fixture::ScriptedForm form;
         ASSERT_TRUE(form.Commands().Construct(std::nullopt));
         form.Select(save);
-        testing_support::ExpectOnlyMessage(recorder, "バックアップファイルを作成できませんでした。",
+        testing_support::ExpectOnlyMessage(recorder,
+                                           "バックアップファイルを作成できませんでした。\n"
+                                           ".BAK ファイルも履歴のコピーも作成できませんでした。",
                                            engine::MessageIcon::Exclamation);
         EXPECT_EQ(form.FieldText(editor::NumberField::CSpinEdit1), "1234");
         EXPECT_EQ(form.FieldText(editor::NumberField::CSpinEdit2), "345");

@@ -480,7 +480,9 @@ TEST_F(FormCommandsTest, ABackupThatCannotBeMadeIsSaidOnceTheValuesAreShown) {
     engine::InstallMessagePresenter([&](const engine::Message& message) {
         recorder.Clear();
         fieldsWhenSaid = Fields();
-        EXPECT_EQ(message.Text, "バックアップファイルを作成できませんでした。");
+        EXPECT_EQ(message.Text,
+                  "バックアップファイルを作成できませんでした。\n"
+                  ".BAK ファイルも履歴のコピーも作成できませんでした。");
         EXPECT_EQ(message.Icon, MessageIcon::Exclamation);
         EXPECT_EQ(message.Buttons, engine::MessageButtons::Ok);
         return engine::MessageAnswer::Ok;
