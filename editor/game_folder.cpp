@@ -1,10 +1,8 @@
 #include "editor/game_folder.h"
 
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "editor/text_encoding.h"
@@ -17,8 +15,10 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Registry and file names compare without regard to case. Only ASCII letters
-// are folded: the game's names are ASCII and Japanese, which has no case.
+}  // namespace
+
+// Only ASCII letters are folded: the game's names are ASCII and Japanese,
+// which has no case.
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -26,8 +26,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-}  // namespace
 
 int Cp932Length(std::string_view utf8) {
     std::size_t bytes = 0;
@@ -148,14 +146,6 @@ std::optional<std::filesystem::path> Entry(const std::filesystem::path& folder,
 
 }  // namespace
 
-std::string PrefixFromEnvironment() {
-    const char* prefix = std::getenv("WINEPREFIX");
-    if (prefix != nullptr && *prefix != '\0') return prefix;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') return std::string(home) + "/.wine";
-    return {};
-}
-
 std::optional<std::string> DefaultValue(std::string_view userReg, std::string_view key) {
     bool inKey = false;
     while (!userReg.empty()) {
@@ -216,11 +206,11 @@ std::optional<std::string> MapWindowsPath(const std::string& prefix, std::string
 
 std::optional<std::string> GameFolderIn(const std::string& prefix, std::string_view key) {
     if (prefix.empty()) return std::nullopt;
-    std::ifstream file(engine::PathFromUtf8(prefix) / "user.reg", std::ios::binary);
-    if (!file) return std::nullopt;
-    const std::string userReg{std::istreambuf_iterator<char>(file),
-                              std::istreambuf_iterator<char>()};
-    const std::optional<std::string> value = UsableFolder(DefaultValue(userReg, key));
+    const std::optional<std::vector<std::uint8_t>> userReg =
+        engine::ReadSmallFile(prefix + "/user.reg", UserRegMaxBytes);
+    if (!userReg) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(userReg->data()), userReg->size());
+    const std::optional<std::string> value = UsableFolder(DefaultValue(text, key));
     if (!value) return std::nullopt;
     return MapWindowsPath(prefix, *value);
 }
