@@ -1,8 +1,10 @@
 #include "editor/game_folder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "editor/text_encoding.h"
@@ -144,9 +146,40 @@ std::optional<std::filesystem::path> Entry(const std::filesystem::path& folder,
     return std::nullopt;
 }
 
+bool IsAsciiWordCharacter(char c) {
+    const char lower = AsciiLower(c);
+    return (lower >= 'a' && lower <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The longest run of ASCII letters and digits in the key.
+std::string_view LongestAsciiWord(std::string_view key) {
+    std::string_view longest;
+    for (std::size_t at = 0; at < key.size();) {
+        std::size_t end = at;
+        while (end < key.size() && IsAsciiWordCharacter(key[end]))
+            ++end;
+        if (end - at > longest.size()) longest = key.substr(at, end - at);
+        at = end + 1;
+    }
+    return longest;
+}
+
+// False only when the text cannot hold the key: Wine writes a key's ASCII
+// letters and digits as they are, so its longest such word stands in the
+// text in some case. Far cheaper than reading every line of a user.reg that
+// does not have the game.
+bool MayHoldKey(std::string_view text, std::string_view key) {
+    const std::string_view word = LongestAsciiWord(key);
+    const std::boyer_moore_horspool_searcher searcher(
+        word.begin(), word.end(), [](char c) { return std::hash<char>{}(AsciiLower(c)); },
+        [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
+    return std::search(text.begin(), text.end(), searcher) != text.end();
+}
+
 }  // namespace
 
 std::optional<std::string> DefaultValue(std::string_view userReg, std::string_view key) {
+    if (!MayHoldKey(userReg, key)) return std::nullopt;
     bool inKey = false;
     while (!userReg.empty()) {
         const std::size_t end = userReg.find('\n');
