@@ -1,10 +1,9 @@
 #include "editor/game_folder.h"
 
-#include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <vector>
 
 #include "editor/text_encoding.h"
@@ -170,10 +169,22 @@ std::string_view LongestAsciiWord(std::string_view key) {
 // does not have the game.
 bool MayHoldKey(std::string_view text, std::string_view key) {
     const std::string_view word = LongestAsciiWord(key);
-    const std::boyer_moore_horspool_searcher searcher(
-        word.begin(), word.end(), [](char c) { return std::hash<char>{}(AsciiLower(c)); },
-        [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
-    return std::search(text.begin(), text.end(), searcher) != text.end();
+    if (word.empty()) return true;
+    // Horspool's search, each letter standing for itself in either case.
+    std::array<std::size_t, 256> skip;
+    skip.fill(word.size());
+    for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+        const char lower = AsciiLower(word[i]);
+        const char upper =
+            lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+        skip[static_cast<unsigned char>(lower)] = skip[static_cast<unsigned char>(upper)] =
+            word.size() - 1 - i;
+    }
+    for (std::size_t at = 0; at + word.size() <= text.size();
+         at += skip[static_cast<unsigned char>(text[at + word.size() - 1])]) {
+        if (SameIgnoringCase(text.substr(at, word.size()), word)) return true;
+    }
+    return false;
 }
 
 }  // namespace
