@@ -52,6 +52,9 @@ std::optional<std::string> GameFolder() {
 namespace wine_registry {
 namespace {
 
+// Larger than any user.reg a prefix holds; a larger file is not read.
+constexpr std::size_t UserRegMaxBytes = std::size_t{64} << 20;
+
 int DigitValue(char c, int base) {
     int value = base;
     if (c >= '0' && c <= '9') value = c - '0';

@@ -3,7 +3,6 @@
 // a missing or unusable value is ignored without a word. Paths are UTF-8.
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +22,8 @@ int Cp932Length(std::string_view utf8);
 std::optional<std::string> UsableFolder(std::optional<std::string> value);
 
 // From the platform's store: the registry on Windows; elsewhere the user.reg
-// of $WINEPREFIX, else of the most recently used prefix that gives one of
-// those Wine, Steam, Lutris and Bottles keep (see game_folder_wine.h).
+// of $WINEPREFIX, else of the most recently used of the prefixes that Wine,
+// Steam, Lutris and Bottles keep that gives one (see game_folder_wine.h).
 std::optional<std::string> GameFolder();
 
 // The same for the default value of any key under HKEY_CURRENT_USER.
@@ -35,9 +34,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b);
 
 // Under Wine the registry is a text file in the prefix. These read it.
 namespace wine_registry {
-
-// Larger than any user.reg a prefix holds; a larger file is not read.
-inline constexpr std::size_t UserRegMaxBytes = std::size_t{64} << 20;
 
 // The default value of `key` (relative to HKEY_CURRENT_USER) in a user.reg text.
 std::optional<std::string> DefaultValue(std::string_view userReg, std::string_view key);
