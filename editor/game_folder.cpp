@@ -1,10 +1,9 @@
 #include "editor/game_folder.h"
 
+#include <array>
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "editor/text_encoding.h"
@@ -17,8 +16,10 @@ char AsciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Registry and file names compare without regard to case. Only ASCII letters
-// are folded: the game's names are ASCII and Japanese, which has no case.
+}  // namespace
+
+// Only ASCII letters are folded: the game's names are ASCII and Japanese,
+// which has no case.
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -26,8 +27,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-}  // namespace
 
 int Cp932Length(std::string_view utf8) {
     std::size_t bytes = 0;
@@ -52,6 +51,9 @@ std::optional<std::string> GameFolder() {
 
 namespace wine_registry {
 namespace {
+
+// Larger than any user.reg a prefix holds; a larger file is not read.
+constexpr std::size_t UserRegMaxBytes = std::size_t{64} << 20;
 
 int DigitValue(char c, int base) {
     int value = base;
@@ -146,17 +148,52 @@ std::optional<std::filesystem::path> Entry(const std::filesystem::path& folder,
     return std::nullopt;
 }
 
-}  // namespace
-
-std::string PrefixFromEnvironment() {
-    const char* prefix = std::getenv("WINEPREFIX");
-    if (prefix != nullptr && *prefix != '\0') return prefix;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') return std::string(home) + "/.wine";
-    return {};
+bool IsAsciiWordCharacter(char c) {
+    const char lower = AsciiLower(c);
+    return (lower >= 'a' && lower <= 'z') || (c >= '0' && c <= '9');
 }
 
+// The longest run of ASCII letters and digits in the key.
+std::string_view LongestAsciiWord(std::string_view key) {
+    std::string_view longest;
+    for (std::size_t at = 0; at < key.size();) {
+        std::size_t end = at;
+        while (end < key.size() && IsAsciiWordCharacter(key[end]))
+            ++end;
+        if (end - at > longest.size()) longest = key.substr(at, end - at);
+        at = end + 1;
+    }
+    return longest;
+}
+
+// False only when the text cannot hold the key: Wine writes a key's ASCII
+// letters and digits as they are, so its longest such word stands in the
+// text in some case. Far cheaper than reading every line of a user.reg that
+// does not have the game.
+bool MayHoldKey(std::string_view text, std::string_view key) {
+    const std::string_view word = LongestAsciiWord(key);
+    if (word.empty()) return true;
+    // Horspool's search, each letter standing for itself in either case.
+    std::array<std::size_t, 256> skip;
+    skip.fill(word.size());
+    for (std::size_t i = 0; i + 1 < word.size(); ++i) {
+        const char lower = AsciiLower(word[i]);
+        const char upper =
+            lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+        skip[static_cast<unsigned char>(lower)] = skip[static_cast<unsigned char>(upper)] =
+            word.size() - 1 - i;
+    }
+    for (std::size_t at = 0; at + word.size() <= text.size();
+         at += skip[static_cast<unsigned char>(text[at + word.size() - 1])]) {
+        if (SameIgnoringCase(text.substr(at, word.size()), word)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<std::string> DefaultValue(std::string_view userReg, std::string_view key) {
+    if (!MayHoldKey(userReg, key)) return std::nullopt;
     bool inKey = false;
     while (!userReg.empty()) {
         const std::size_t end = userReg.find('\n');
@@ -216,11 +253,11 @@ std::optional<std::string> MapWindowsPath(const std::string& prefix, std::string
 
 std::optional<std::string> GameFolderIn(const std::string& prefix, std::string_view key) {
     if (prefix.empty()) return std::nullopt;
-    std::ifstream file(engine::PathFromUtf8(prefix) / "user.reg", std::ios::binary);
-    if (!file) return std::nullopt;
-    const std::string userReg{std::istreambuf_iterator<char>(file),
-                              std::istreambuf_iterator<char>()};
-    const std::optional<std::string> value = UsableFolder(DefaultValue(userReg, key));
+    const std::optional<std::vector<std::uint8_t>> userReg =
+        engine::ReadSmallFile(prefix + "/user.reg", UserRegMaxBytes);
+    if (!userReg) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(userReg->data()), userReg->size());
+    const std::optional<std::string> value = UsableFolder(DefaultValue(text, key));
     if (!value) return std::nullopt;
     return MapWindowsPath(prefix, *value);
 }

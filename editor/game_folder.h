@@ -21,18 +21,19 @@ int Cp932Length(std::string_view utf8);
 // buffer with its zero.
 std::optional<std::string> UsableFolder(std::optional<std::string> value);
 
-// From the platform's store: the registry on Windows, the Wine prefix's
-// user.reg elsewhere.
+// From the platform's store: the registry on Windows; elsewhere the user.reg
+// of $WINEPREFIX, else of the most recently used of the prefixes that Wine,
+// Steam, Lutris and Bottles keep that gives one (see game_folder_wine.h).
 std::optional<std::string> GameFolder();
 
 // The same for the default value of any key under HKEY_CURRENT_USER.
 std::optional<std::string> GameFolderAt(std::string_view key);
 
+// Registry and file names compare so: ASCII letters without regard to case.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
 // Under Wine the registry is a text file in the prefix. These read it.
 namespace wine_registry {
-
-// $WINEPREFIX, else ~/.wine; empty when neither is known.
-std::string PrefixFromEnvironment();
 
 // The default value of `key` (relative to HKEY_CURRENT_USER) in a user.reg text.
 std::optional<std::string> DefaultValue(std::string_view userReg, std::string_view key);

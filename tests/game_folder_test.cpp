@@ -175,4 +175,20 @@ INSTANTIATE_TEST_SUITE_P(
         UserRegCase{"empty_file", "", std::nullopt}),
     RowName<UserRegCase>);
 
+// user.reg texts are passed over fast when they cannot hold the key; wherever
+// the key stands after near-misses of its name, in any case, it is still found.
+TEST(DefaultValueSearchTest, TheKeyIsFoundAfterAnyNearMiss) {
+    const std::string nearMisses = "[Marevolt] [arevolta] [MAREVOLTx] [mArEvOl Ta] [Marevolt\n";
+    for (const char* spelling : {"Marevolta", "MAREVOLTA", "mArEvOlTa"}) {
+        for (std::size_t cut = 0; cut <= nearMisses.size(); ++cut) {
+            SCOPED_TRACE(std::string(spelling) + " after " + std::to_string(cut) + " bytes");
+            const std::string userReg = Header + nearMisses.substr(0, cut) + "\n[Software\\\\" +
+                                        spelling + "\\\\\\x30cc\\x30d3\\x30e9\\x30ab] 1\n" +
+                                        "@=\"C:\\\\Games\"\n";
+            EXPECT_EQ(editor::wine_registry::DefaultValue(userReg, editor::GameRegistryKey),
+                      "C:\\Games");
+        }
+    }
+}
+
 }  // namespace

@@ -2,7 +2,6 @@
 // it maps through dosdevices.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "editor/game_folder.h"
 #include "engine/save_file.h"
 #include "tests/engine_test_support.h"
+#include "tests/wine_prefix_tree.h"
 
 namespace {
 
@@ -37,28 +37,6 @@ const std::string GameKey = "[Software\\\\Marevolta\\\\\\x30cc\\x30d3\\x30e9\\x3
 std::string UserRegWithFolder(const std::string& escapedPath) {
     return Header + GameKey + "@=\"" + escapedPath + "\"\n";
 }
-
-// Restores an environment variable when the test ends.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name_(name) {
-        const char* value = std::getenv(name);
-        if (value != nullptr) value_ = value;
-    }
-    ~SavedVariable() {
-        if (value_) {
-            setenv(name_, value_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-    SavedVariable(const SavedVariable&) = delete;
-    SavedVariable& operator=(const SavedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
 
 class WinePrefixTest : public testing::Test {
 protected:
@@ -169,27 +147,12 @@ TEST_F(WinePrefixTest, AnotherKeyCanBeAsked) {
 }
 
 TEST_F(WinePrefixTest, GameFolderReadsThePrefixNamedByWineprefix) {
-    const SavedVariable saved("WINEPREFIX");
+    const testing_support::SavedVariable saved("WINEPREFIX");
     WriteUserReg(UserRegWithFolder("C:\\\\Games\\\\Nubiraka"));
     setenv("WINEPREFIX", Prefix().c_str(), 1);
     const std::optional<std::string> found = editor::GameFolder();
     ASSERT_TRUE(found);
     EXPECT_TRUE(fs::equivalent(engine::PathFromUtf8(*found), Path("drive_c/Games/Nubiraka")));
-}
-
-TEST(WinePrefixFromEnvironmentTest, WineprefixElseTheHomeFoldersWine) {
-    const SavedVariable savedPrefix("WINEPREFIX");
-    const SavedVariable savedHome("HOME");
-    setenv("HOME", "/home/someone", 1);
-    setenv("WINEPREFIX", "/somewhere/prefix", 1);
-    EXPECT_EQ(editor::wine_registry::PrefixFromEnvironment(), "/somewhere/prefix");
-    setenv("WINEPREFIX", "", 1);
-    EXPECT_EQ(editor::wine_registry::PrefixFromEnvironment(), "/home/someone/.wine");
-    unsetenv("WINEPREFIX");
-    EXPECT_EQ(editor::wine_registry::PrefixFromEnvironment(), "/home/someone/.wine");
-    unsetenv("HOME");
-    EXPECT_EQ(editor::wine_registry::PrefixFromEnvironment(), "");
-    EXPECT_EQ(editor::GameFolder(), std::nullopt);
 }
 
 }  // namespace
