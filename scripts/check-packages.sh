@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes both packages and tries the Debian one as a user gets it: runs lintian
+# Makes both packages, makes the Debian one a second time from nothing and
+# compares the two byte for byte, and tries it as a user gets it: runs lintian
 # on it (any error or warning fails), installs it with its dependencies, checks
 # its files, menu entry, metainfo, copyright, manual page and README, starts the
 # installed editor on a virtual display, closes it with its 終了 button and
@@ -21,6 +22,25 @@ debs=("$root"/dist/nubiraka-editor_*_amd64.deb)
 shopt -u nullglob
 [ ${#debs[@]} -eq 1 ] || fail "expected one Debian package in dist/, found ${#debs[@]}"
 deb="${debs[0]}"
+
+echo "== the same package again, built from nothing"
+# Two builds of one commit give the same bytes: the first package is put
+# aside, the Release build removed and made anew.
+first_build="$(mktemp -d)"
+cp "$deb" "$first_build/"
+rm -rf "$root/build-package"
+"$root/scripts/package-debian.sh" >/dev/null
+if ! cmp "$first_build/$(basename "$deb")" "$deb"; then
+    for made in "$first_build/$(basename "$deb")" "$deb"; do
+        echo "-- $made"
+        ar tvO "$made"
+        dpkg-deb --contents "$made" | md5sum
+    done
+    fail "two builds of one commit gave different packages"
+fi
+rm -r "$first_build"
+echo "the two builds are byte for byte the same"
+
 echo "== $(basename "$deb")"
 dpkg-deb --info "$deb"
 contents="$(dpkg-deb --contents "$deb" | awk '{print $6}')"
