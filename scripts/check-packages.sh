@@ -190,6 +190,17 @@ if [ -x "$root/scripts/package-windows.sh" ]; then
     unzip -p "$zip" "$folder/LICENSE.txt" | grep -q 'MIT License' || fail "the zip's LICENSE.txt is not the licence"
     unzip -p "$zip" "$folder/README-windows.txt" | grep -Fq 'LANG=ja_JP.UTF-8 wine nubiraka-editor.exe' ||
         fail "the zip's README does not say how to start it under Wine"
+    # Its Japanese half and its English half say the same things.
+    readme_text="$(unzip -p "$zip" "$folder/README-windows.txt" | tr -d '\r')"
+    english_title="ヌビラカ Editor $upstream (Windows)"
+    japanese_half="${readme_text%%"$english_title"*}"
+    english_half="${readme_text#*"$english_title"}"
+    [ "$japanese_half" != "$readme_text" ] || fail "the zip's README has no English half"
+    for both in 元に戻す バックアップから戻す 戻す "バックアップから戻しました。" .BAK 資金 経験値 推奨 \
+        "dpkg-reconfigure locales" "locale-gen ja_JP.UTF-8" "LANG=ja_JP.UTF-8 wine nubiraka-editor.exe"; do
+        grep -Fq "$both" <<<"$japanese_half" || fail "the zip's README says $both only in English"
+        grep -Fq "$both" <<<"$english_half" || fail "the zip's README says $both only in Japanese"
+    done
 
     echo "== the executable's resources"
     scratch="$(mktemp -d)"
