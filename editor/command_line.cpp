@@ -12,17 +12,23 @@ namespace {
 
 constexpr std::string_view EndOfOptions = "--";
 constexpr std::string_view HelpOption = "--help";
+constexpr std::string_view ShortHelpOption = "-h";
 constexpr std::string_view VersionOption = "--version";
 
+// Short lines, for the Windows program's message box; a tab before each
+// option's text lines the column up there and in a terminal alike.
 constexpr const char* Usage =
-    "使い方: nubiraka-editor [[--] セーブファイル]\n"
-    "        nubiraka-editor --help | --version\n"
+    "使い方:\n"
+    "  nubiraka-editor [[--] セーブファイル]\n"
+    "  nubiraka-editor --help | --version\n"
     "\n"
-    "ヌビラカのセーブファイルの値を変更します。セーブファイルを指定すると、\n"
-    "選択したときと同じように開きます。「-」で始まる名前は前に -- を付けます。\n"
+    "ヌビラカのセーブファイルの値を変更します。\n"
+    "セーブファイルを指定すると、\n"
+    "選択したときと同じように開きます。\n"
+    "「-」で始まる名前は、前に -- を付けます。\n"
     "\n"
-    "  --help     この説明を表示して終了します\n"
-    "  --version  バージョンを表示して終了します";
+    "  -h, --help\tこの説明を表示します\n"
+    "  --version\tバージョンを表示します";
 constexpr const char* Refusal = "不明なオプションです: {}";
 constexpr const char* VersionLine = "{} {}";
 
@@ -32,7 +38,7 @@ StartRequest ReadArguments(const std::vector<std::string>& arguments) {
     StartRequest request;
     if (arguments.empty()) return request;
     const std::string& first = arguments.front();
-    if (first == HelpOption) {
+    if (first == HelpOption || first == ShortHelpOption) {
         request.What = StartRequest::Action::ShowHelp;
     } else if (first == VersionOption) {
         request.What = StartRequest::Action::ShowVersion;

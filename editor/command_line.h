@@ -17,8 +17,8 @@ struct StartRequest {
     std::string Refused;
 };
 
-// The arguments after the program's name. Only the first counts: --help,
-// --version, another option starting with "--" (refused), "--" followed by a
+// The arguments after the program's name. Only the first counts: --help
+// (or -h), --version, another option starting with "--" (refused), "--" followed by a
 // file name (which may then start with '-'), or a file name.
 StartRequest ReadArguments(const std::vector<std::string>& arguments);
 

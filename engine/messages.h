@@ -27,12 +27,17 @@ inline constexpr const char* NeitherBackupMade =
     ".BAK ファイルも履歴のコピーも作成できませんでした。";
 inline constexpr const char* SaveBeingWritten =
     "セーブファイルが書き込み中です。ゲームを閉じてから、もう一度選択してください。";
+// Broken where a phrase ends: a message box under Wine wraps a line wider
+// than about 22 Japanese characters wherever it reaches that width.
 inline constexpr const char* BackupNotEditable =
-    "このファイルはバックアップです。編集はできません。戻すには、セーブファイルを選択してから、"
-    "メニューの「バックアップから戻す」を使ってください。";
+    "このファイルはバックアップです。\n"
+    "編集はできません。\n"
+    "戻すには、セーブファイルを選択してから、\n"
+    "メニューの「バックアップから戻す」を\n"
+    "使ってください。";
 
 // The backup menu.
-inline constexpr const char* ConfirmRestore = "{} を {} の状態に戻しても宜しいですか？";
+inline constexpr const char* ConfirmRestore = "{} を\n{} の状態に\n戻しても宜しいですか？";
 inline constexpr const char* RestoreFailed =
     "バックアップから戻せませんでした。セーブファイルは元のままです。";
 inline constexpr const char* NoBackupCopies = "このセーブファイルのバックアップはまだありません。";
@@ -40,8 +45,8 @@ inline constexpr const char* NoBackupFolder = "バックアップフォルダー
 inline constexpr const char* FolderNotShown = "フォルダーを開けませんでした。";
 // The version box: the program and its version, the licence, where the history is kept.
 inline constexpr const char* AboutText =
-    "{}\n\nMIT License  Copyright (c) 2026 ヌビラカ Editor contributors\n\n"
-    "バックアップは、選んだセーブファイルと同じフォルダーの「{}」に保存されます。";
+    "{}\n\nMIT License\nCopyright (c) 2026\nヌビラカ Editor contributors\n\n"
+    "バックアップは、選んだセーブファイルと\n同じフォルダーの\n「{}」に\n保存されます。";
 
 // The lines under ConfirmEdit, one per ticked value; each {} takes the next
 // piece in turn.

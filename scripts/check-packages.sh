@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Makes both packages and tries the Debian one as a user gets it: runs lintian
+# Makes both packages, makes the Debian one a second time from nothing and
+# compares the two byte for byte, and tries it as a user gets it: runs lintian
 # on it (any error or warning fails), installs it with its dependencies, checks
 # its files, menu entry, metainfo, copyright, manual page and README, starts the
 # installed editor on a virtual display, closes it with its 終了 button and
@@ -21,6 +22,25 @@ debs=("$root"/dist/nubiraka-editor_*_amd64.deb)
 shopt -u nullglob
 [ ${#debs[@]} -eq 1 ] || fail "expected one Debian package in dist/, found ${#debs[@]}"
 deb="${debs[0]}"
+
+echo "== the same package again, built from nothing"
+# Two builds of one commit give the same bytes: the first package is put
+# aside, the Release build removed and made anew.
+first_build="$(mktemp -d)"
+cp "$deb" "$first_build/"
+rm -rf "$root/build-package"
+"$root/scripts/package-debian.sh" >/dev/null
+if ! cmp "$first_build/$(basename "$deb")" "$deb"; then
+    for made in "$first_build/$(basename "$deb")" "$deb"; do
+        echo "-- $made"
+        ar tvO "$made"
+        dpkg-deb --contents "$made" | md5sum
+    done
+    fail "two builds of one commit gave different packages"
+fi
+rm -r "$first_build"
+echo "the two builds are byte for byte the same"
+
 echo "== $(basename "$deb")"
 dpkg-deb --info "$deb"
 contents="$(dpkg-deb --contents "$deb" | awk '{print $6}')"
@@ -170,6 +190,17 @@ if [ -x "$root/scripts/package-windows.sh" ]; then
     unzip -p "$zip" "$folder/LICENSE.txt" | grep -q 'MIT License' || fail "the zip's LICENSE.txt is not the licence"
     unzip -p "$zip" "$folder/README-windows.txt" | grep -Fq 'LANG=ja_JP.UTF-8 wine nubiraka-editor.exe' ||
         fail "the zip's README does not say how to start it under Wine"
+    # Its Japanese half and its English half say the same things.
+    readme_text="$(unzip -p "$zip" "$folder/README-windows.txt" | tr -d '\r')"
+    english_title="ヌビラカ Editor $upstream (Windows)"
+    japanese_half="${readme_text%%"$english_title"*}"
+    english_half="${readme_text#*"$english_title"}"
+    [ "$japanese_half" != "$readme_text" ] || fail "the zip's README has no English half"
+    for both in 元に戻す バックアップから戻す 戻す "バックアップから戻しました。" .BAK 資金 経験値 推奨 \
+        "dpkg-reconfigure locales" "locale-gen ja_JP.UTF-8" "LANG=ja_JP.UTF-8 wine nubiraka-editor.exe"; do
+        grep -Fq "$both" <<<"$japanese_half" || fail "the zip's README says $both only in English"
+        grep -Fq "$both" <<<"$english_half" || fail "the zip's README says $both only in Japanese"
+    done
 
     echo "== the executable's resources"
     scratch="$(mktemp -d)"

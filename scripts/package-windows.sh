@@ -63,17 +63,33 @@ Windows 7 SP1、8.1、10、11（64 ビット版）で動きます。
    セーブファイルの写しが、日時の名前のフォルダ（例: 2026-12-20 10-19-11.123）
    の中に同じファイル名で残ります（セーブファイルごとに最大 30 個、最初のものは
    消されません）。
-4. 変更する値にチェックを入れ、値を入力するか「推奨」を押してから、「実行」を押します。
+4. 変更する値にチェックを入れ、値を入力するか「推奨」を押してから、「実行」を
+   押します。起動したときは 資金、心臓、カード、経験値 にチェックが入っています。
+   チェックの入った値は、欄を変えていなくても書き込まれます。
+   確認の画面には、書き込まれるすべての値が、今の値と書き込む値で並びます。
+   何も書き込まないときは「キャンセル」を押します。
 
 元に戻すには
-ゲームを終了し、ヌビラカSA.BAK（または「ヌビラカ Editor バックアップ」の
-日時のフォルダにある写し）を、セーブファイルの名前 ヌビラカSA.QXD で
-セーブファイルのフォルダにコピーして上書きします。
+「終了」の下の「元に戻す」を押します。そのセーブファイルの履歴にある写しが、
+新しい順に、資金と HP とともに並びます。ウィンドウのメニューの
+「バックアップから戻す」でも同じです（ウィンドウ内の右クリック、メニューキー、
+Shift+F10、または Alt+Space）。写しを選んで「戻す」を押し、確認で OK を押すと、
+今のセーブファイルを履歴に残してから、選んだ写しに置き換え、
+「バックアップから戻しました。」と表示します。
+手作業で戻すには、ゲームを終了してから、「ヌビラカ Editor バックアップ」の
+日時のフォルダにあるファイルを、セーブファイル（ヌビラカSA.QXD）に上書き
+コピーします。セーブファイルの横の .BAK は「選択」のたびに置き換わるので、
+「選択」「実行」のあとにもう一度「選択」すると、.BAK はもう変更後のセーブ
+ファイルです。
 
 Wine で使う場合
 ゲームと同じく日本語ロケールで起動してください。そうしないと、メッセージや
 ファイルを選ぶ画面の日本語が表示されません。
   LANG=ja_JP.UTF-8 wine nubiraka-editor.exe
+そのロケールがシステムにない（locale -a に ja_JP.utf8 がない）と、Wine は
+英語で動き、Wine のダイアログも英語になります。root で一度作ってください。
+Debian では dpkg-reconfigure locales で ja_JP.UTF-8 UTF-8 を選びます。
+Ubuntu では locale-gen ja_JP.UTF-8 です。
 
 インストールは不要です。このプログラムが書き込むのは、選んだセーブファイルと
 そのバックアップだけです。不要になったら、展開したフォルダごと削除してください。
@@ -105,10 +121,12 @@ How to use
    and as it will be; press キャンセル to write nothing.
 
 To undo
-Open the window's menu (Alt+Space, or a right-click on the title bar) and
-choose バックアップから戻す: it lists the copies of the save in its history,
-newest first, with their gold and HP. Pick one and press 戻す. The save as it
-is now is kept in the history first, then the chosen copy takes its place.
+Press 元に戻す, under 終了: it lists the copies of the save in its history,
+newest first, with their gold and HP. The window's menu item
+バックアップから戻す does the same (a right-click in the window, the Menu key,
+Shift+F10, or Alt+Space). Pick a copy, press 戻す and answer OK: the save as
+it is now is kept in the history first, then the chosen copy takes its place,
+and the editor says "バックアップから戻しました。".
 By hand, with the game closed: copy a file from one of the dated folders in
 "ヌビラカ Editor バックアップ" over the save (ヌビラカSA.QXD). The .BAK beside
 the save is replaced at every 選択, so after 選択, 実行 and 選択 again it
@@ -118,6 +136,10 @@ Under Wine
 Start it with a Japanese locale, as the game itself needs; otherwise Wine
 draws the message boxes and the file dialog without Japanese glyphs:
   LANG=ja_JP.UTF-8 wine nubiraka-editor.exe
+Where the system lacks that locale (locale -a does not list ja_JP.utf8),
+Wine runs in English and its own dialogs come up in English. Make it once,
+as root: on Debian, dpkg-reconfigure locales and tick ja_JP.UTF-8 UTF-8;
+on Ubuntu, locale-gen ja_JP.UTF-8.
 
 Nothing is installed. The program writes only to the save file you pick and
 to its backups. To remove it, delete the folder you unzipped it into.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The built Linux program answers --help and --version on standard output and
+# The built Linux program answers --help (or -h) and --version on standard output and
 # refuses an option it does not know on standard error, without a display.
 # Usage: command_line_check.sh PROGRAM VERSION
 set -uo pipefail
@@ -21,7 +21,8 @@ check() {  # what, expected status, expected start of stdout, expected start of 
         failed=1
     fi
 }
-check "--help" 0 "使い方: nubiraka-editor" "" --help
+check "--help" 0 $'使い方:\n  nubiraka-editor' "" --help
+check "-h" 0 $'使い方:\n  nubiraka-editor' "" -h
 check "--version" 0 "ヌビラカ Editor $version" "" --version
 check "an option not known" 2 "" "不明なオプションです: --frobnicate" --frobnicate
 # The usage follows a refusal.

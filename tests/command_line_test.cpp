@@ -23,6 +23,10 @@ TEST(CommandLine, OnlyTheFirstArgumentCountsAndOnlyDoubleDashesAreOptions) {
         {{"ヌビラカSA.QXD"}, Action::OpenWindow, "ヌビラカSA.QXD"},
         {{"ヌビラカSA.QXD", "--help"}, Action::OpenWindow, "ヌビラカSA.QXD"},
         {{"--help"}, Action::ShowHelp, std::nullopt},
+        {{"-h"}, Action::ShowHelp, std::nullopt},
+        {{"-h", "ヌビラカSA.QXD"}, Action::ShowHelp, std::nullopt},
+        {{"-help"}, Action::OpenWindow, "-help"},
+        {{"--", "-h"}, Action::OpenWindow, "-h"},
         {{"--version", "ヌビラカSA.QXD"}, Action::ShowVersion, std::nullopt},
         {{"--open"}, Action::Refuse, std::nullopt},
         {{"---"}, Action::Refuse, std::nullopt},
@@ -42,14 +46,27 @@ TEST(CommandLine, OnlyTheFirstArgumentCountsAndOnlyDoubleDashesAreOptions) {
     }
 }
 
+// The answers as a player reads them.
+constexpr const char* UsageText =
+    "使い方:\n"
+    "  nubiraka-editor [[--] セーブファイル]\n"
+    "  nubiraka-editor --help | --version\n"
+    "\n"
+    "ヌビラカのセーブファイルの値を変更します。\n"
+    "セーブファイルを指定すると、\n"
+    "選択したときと同じように開きます。\n"
+    "「-」で始まる名前は、前に -- を付けます。\n"
+    "\n"
+    "  -h, --help\tこの説明を表示します\n"
+    "  --version\tバージョンを表示します";
+
 TEST(CommandLine, EachAnswerSaysWhatItShould) {
-    const std::string help = editor::AnswerText(editor::ReadArguments({"--help"}));
-    EXPECT_EQ(help.rfind("使い方: nubiraka-editor", 0), 0u) << help;
-    EXPECT_NE(help.find("--version"), std::string::npos);
+    EXPECT_EQ(editor::AnswerText(editor::ReadArguments({"--help"})), UsageText);
+    EXPECT_EQ(editor::AnswerText(editor::ReadArguments({"-h"})), UsageText);
     EXPECT_EQ(editor::AnswerText(editor::ReadArguments({"--version"})),
               std::string("ヌビラカ Editor ") + editor::Version);
-    const std::string refused = editor::AnswerText(editor::ReadArguments({"--open"}));
-    EXPECT_EQ(refused, "不明なオプションです: --open\n\n" + help);
+    EXPECT_EQ(editor::AnswerText(editor::ReadArguments({"--open"})),
+              std::string("不明なオプションです: --open\n\n") + UsageText);
     EXPECT_EQ(editor::AnswerText(editor::ReadArguments({"x.QXD"})), "");
 }
 

@@ -97,7 +97,7 @@ TEST_F(RestoreTest, PutsTheCopyInPlaceKeepsTheSaveAsItWasAndSelectsItAgain) {
     taken[4] = taken[7] = '/';
     taken[13] = taken[16] = ':';
     EXPECT_EQ(recorder.Messages()[0].Text,
-              "ヌビラカSA.QXD を " + taken + " の状態に戻しても宜しいですか？");
+              "ヌビラカSA.QXD を\n" + taken + " の状態に\n戻しても宜しいですか？");
     EXPECT_EQ(recorder.Messages()[0].Icon, MessageIcon::Question);
     EXPECT_EQ(fixture::ReadFileBytes(save), edited) << "restored without an OK";
 

@@ -425,7 +425,8 @@ TEST(Win32EndToEnd, OptionsAreAnsweredInABoxInsteadOfAWindow) {
         DWORD status;
     };
     const Case cases[] = {
-        {L"--help", "使い方: nubiraka-editor", 0},
+        {L"--help", "使い方:\n  nubiraka-editor", 0},
+        {L"-h", "使い方:\n  nubiraka-editor", 0},
         {L"--version", "ヌビラカ Editor ", 0},
         {L"--frobnicate", "不明なオプションです: --frobnicate", 2},
     };

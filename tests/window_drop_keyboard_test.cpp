@@ -42,8 +42,11 @@ namespace {
 const QString NotASaveText = QStringLiteral("アドレスの検索に失敗しました。");
 const QString ConfirmText = QStringLiteral("パラメータを改造しても宜しいですか？");
 const QString BackupText = QStringLiteral(
-    "このファイルはバックアップです。編集はできません。戻すには、セーブファイルを選択してから、"
-    "メニューの「バックアップから戻す」を使ってください。");
+    "このファイルはバックアップです。\n"
+    "編集はできません。\n"
+    "戻すには、セーブファイルを選択してから、\n"
+    "メニューの「バックアップから戻す」を\n"
+    "使ってください。");
 const QString ShiftJisFolder = QStringLiteral("シフトJIS");
 
 std::string Utf8(const QString& text) {
