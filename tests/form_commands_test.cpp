@@ -400,7 +400,8 @@ TEST_F(FormCommandsTest, TheConfirmationListsEveryFieldWhoseBytesWillChange) {
                          std::to_string(fixture::KnownLevel(5)) + " → 77",
                      MessageIcon::Question}});
     // Cancelled: the buffers hold the file as last seen again.
-    EXPECT_EQ(engine::BlockToWrite(ParameterBlock::LevelTable).General(5), fixture::KnownLevel(5));
+    EXPECT_EQ(engine::BlockToWrite<ParameterBlock::LevelTable>().General(5),
+              fixture::KnownLevel(5));
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
 }
 
