@@ -43,14 +43,28 @@ TEST(CommandLine, OnlyTheFirstArgumentCountsAndOnlyDoubleDashesAreOptions) {
 }
 
 TEST(CommandLine, EachAnswerSaysWhatItShould) {
-    const std::string help = editor::AnswerText(editor::ReadArguments({"--help"}));
-    EXPECT_EQ(help.rfind("使い方: nubiraka-editor", 0), 0u) << help;
-    EXPECT_NE(help.find("--version"), std::string::npos);
-    EXPECT_EQ(editor::AnswerText(editor::ReadArguments({"--version"})),
-              std::string("ヌビラカ Editor ") + editor::Version);
-    const std::string refused = editor::AnswerText(editor::ReadArguments({"--open"}));
-    EXPECT_EQ(refused, "不明なオプションです: --open\n\n" + help);
-    EXPECT_EQ(editor::AnswerText(editor::ReadArguments({"x.QXD"})), "");
+    const std::string usage =
+        "使い方: nubiraka-editor [[--] セーブファイル]\n"
+        "        nubiraka-editor --help | --version\n"
+        "\n"
+        "ヌビラカのセーブファイルの値を変更します。セーブファイルを指定すると、\n"
+        "選択したときと同じように開きます。「-」で始まる名前は前に -- を付けます。\n"
+        "\n"
+        "  --help     この説明を表示して終了します\n"
+        "  --version  バージョンを表示して終了します";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string answer;
+    } cases[] = {
+        {{"--help"}, usage},
+        {{"--version"}, std::string("ヌビラカ Editor ") + editor::Version},
+        {{"--open"}, "不明なオプションです: --open\n\n" + usage},
+        {{"x.QXD"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(editor::AnswerText(editor::ReadArguments(c.arguments)), c.answer);
+    }
 }
 
 }  // namespace
