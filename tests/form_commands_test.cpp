@@ -478,6 +478,19 @@ TEST_F(FormCommandsTest, TheConfirmationOfOverlappingBlocksShowsWhatTheFileWillH
     }
 }
 
+// A temporary left standing when its write failed goes when the next
+// command ends, whatever that command is.
+TEST_F(FormCommandsTest, ACommandsEndRemovesATemporaryLeftStanding) {
+    const std::filesystem::path aside = dir.Path() / "aside.tmp";
+    const std::filesystem::path temporary =
+        testing_support::FailWriteLeavingItsTemporary(dir.File("x.BAK"), aside);
+    ASSERT_FALSE(temporary.empty());
+    std::filesystem::remove(temporary);
+    std::filesystem::rename(aside, temporary);
+    form.Commands().Button3Click();  // nothing selected: it only says so
+    EXPECT_EQ(testing_support::FolderEntries(dir.Path()), std::vector<std::string>{});
+}
+
 TEST_F(FormCommandsTest, CancellingTheConfirmationWritesNothing) {
     SaveFixture::Standard().WriteTo(save);
     form.Select(save);
