@@ -1,8 +1,6 @@
 #include "editor/edit_confirmation.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <span>
 
 #include "editor/form_layout.h"
 #include "engine/messages.h"
@@ -60,8 +58,8 @@ struct BlockPair {
 };
 
 template <engine::ParameterBlock Block>
-BlockPair<engine::ViewOf<Block>> PairOf(std::span<const std::uint8_t> after) {
-    return {engine::BlockAsLastSeen<Block>(), engine::LocatedBlockIn<Block>(after)};
+BlockPair<engine::ViewOf<Block>> PairOf(const engine::BlocksAsTheyWillStand& after) {
+    return {engine::BlockAsLastSeen<Block>(), after.Of<Block>()};
 }
 
 }  // namespace
@@ -84,7 +82,7 @@ std::string Filled(std::string_view pattern, const std::vector<std::string>& pie
 
 std::string ConfirmationText(const engine::EditRequest& request) {
     using engine::ParameterBlock;
-    const std::vector<std::uint8_t> after = engine::FileAsItWillStand();
+    const engine::BlocksAsTheyWillStand after;
     std::string lines;
     const auto status = PairOf<ParameterBlock::StatusBlock>(after);
     const auto gold = [](const engine::StatusView& view, std::size_t) { return view.Gold(); };

@@ -83,41 +83,31 @@ ViewOf<Block> BlockToWrite() {
 
 template <ParameterBlock Block>
 ViewOf<Block> BlockAsLastSeen() {
-    return LocatedBlockIn<Block>(State.FileBytes);
+    return ViewOf<Block>(std::span<const std::uint8_t>(State.FileBytes)
+                             .subspan(static_cast<std::size_t>(State.Offset(Block)))
+                             .first<LengthOf<Block>>());
 }
 
-template <ParameterBlock Block>
-ViewOf<Block> LocatedBlockIn(std::span<const std::uint8_t> file) {
-    return ViewOf<Block>(
-        file.subspan(static_cast<std::size_t>(State.Offset(Block))).first<LengthOf<Block>>());
-}
-
-std::vector<std::uint8_t> FileAsItWillStand() {
-    std::vector<std::uint8_t> bytes = State.FileBytes;
-    if (State.Located) PutBuffersIn(bytes, 0);
-    return bytes;
+BlocksAsTheyWillStand::BlocksAsTheyWillStand() {
+    if (!State.Located) return;
+    for (const ParameterBlock block : AllBlocks) {
+        const auto length = static_cast<std::size_t>(BlockLength(block));
+        const std::span<std::uint8_t> bytes(bytes_.data() + BackToBackAt(block), length);
+        std::copy_n(State.FileBytes.begin() + State.Offset(block), length, bytes.begin());
+        PutBuffersIn(bytes, State.Offset(block));
+    }
 }
 
 template ViewOf<ParameterBlock::StatusBlock> BlockToWrite<ParameterBlock::StatusBlock>();
 template ViewOf<ParameterBlock::StatusBlock> BlockAsLastSeen<ParameterBlock::StatusBlock>();
-template ViewOf<ParameterBlock::StatusBlock> LocatedBlockIn<ParameterBlock::StatusBlock>(
-    std::span<const std::uint8_t>);
 template ViewOf<ParameterBlock::CardTable> BlockToWrite<ParameterBlock::CardTable>();
 template ViewOf<ParameterBlock::CardTable> BlockAsLastSeen<ParameterBlock::CardTable>();
-template ViewOf<ParameterBlock::CardTable> LocatedBlockIn<ParameterBlock::CardTable>(
-    std::span<const std::uint8_t>);
 template ViewOf<ParameterBlock::LevelTable> BlockToWrite<ParameterBlock::LevelTable>();
 template ViewOf<ParameterBlock::LevelTable> BlockAsLastSeen<ParameterBlock::LevelTable>();
-template ViewOf<ParameterBlock::LevelTable> LocatedBlockIn<ParameterBlock::LevelTable>(
-    std::span<const std::uint8_t>);
 template ViewOf<ParameterBlock::ExperienceTable> BlockToWrite<ParameterBlock::ExperienceTable>();
 template ViewOf<ParameterBlock::ExperienceTable> BlockAsLastSeen<ParameterBlock::ExperienceTable>();
-template ViewOf<ParameterBlock::ExperienceTable> LocatedBlockIn<ParameterBlock::ExperienceTable>(
-    std::span<const std::uint8_t>);
 template ViewOf<ParameterBlock::NpTable> BlockToWrite<ParameterBlock::NpTable>();
 template ViewOf<ParameterBlock::NpTable> BlockAsLastSeen<ParameterBlock::NpTable>();
-template ViewOf<ParameterBlock::NpTable> LocatedBlockIn<ParameterBlock::NpTable>(
-    std::span<const std::uint8_t>);
 
 void DiscardEdits() {
     if (State.Located) CopyBlocksFromLastSeen();
@@ -193,13 +183,6 @@ void ApplyEdits(const EditRequest& request) {
 // ---- Writing the blocks in place -------------------------------------------
 
 namespace {
-
-constexpr std::size_t AllBlocksLength = [] {
-    std::size_t length = 0;
-    for (const Marker& marker : Markers)
-        length += static_cast<std::size_t>(marker.BlockLength);
-    return length;
-}();
 
 // The bytes [Begin, End) of the file that one write carries: blocks that
 // touch or overlap, never a byte between blocks.

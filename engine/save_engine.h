@@ -55,6 +55,21 @@ constexpr MarkerWords WordsOf(ParameterBlock block) {
     return Markers[Index(block)].Words;
 }
 
+// Every block's bytes back to back, in the table's order: how long, and where
+// each block begins.
+inline constexpr std::size_t AllBlocksLength = [] {
+    std::size_t length = 0;
+    for (const Marker& marker : Markers)
+        length += static_cast<std::size_t>(marker.BlockLength);
+    return length;
+}();
+constexpr std::size_t BackToBackAt(ParameterBlock block) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < Index(block); ++i)
+        at += static_cast<std::size_t>(Markers[i].BlockLength);
+    return at;
+}
+
 // ---- Fields --------------------------------------------------------------
 
 // Unsigned 16-bit, low byte first.
@@ -318,14 +333,24 @@ template <ParameterBlock Block>
 ViewOf<Block> BlockToWrite();
 template <ParameterBlock Block>
 ViewOf<Block> BlockAsLastSeen();
-// The whole file as it will stand once the buffers are written into it: the
-// file as last seen with each located block's buffer put in where it stands,
-// a block later in the table over an earlier one where the two overlap (only
-// a damaged file has that).
-std::vector<std::uint8_t> FileAsItWillStand();
-// A located block in `file`, the whole file's bytes (as FileAsItWillStand).
-template <ParameterBlock Block>
-ViewOf<Block> LocatedBlockIn(std::span<const std::uint8_t> file);
+// The located blocks as they will stand in the file once the buffers are
+// written into it: each as last seen with every buffer put in where it
+// stands, a block later in the table over an earlier one where the two
+// overlap (only a damaged file has that). All zero while nothing is located.
+class BlocksAsTheyWillStand {
+public:
+    BlocksAsTheyWillStand();
+
+    template <ParameterBlock Block>
+    ViewOf<Block> Of() const {
+        constexpr auto length = static_cast<std::size_t>(BlockLength(Block));
+        return ViewOf<Block>(
+            std::span<const std::uint8_t, length>(bytes_.data() + BackToBackAt(Block), length));
+    }
+
+private:
+    std::array<std::uint8_t, AllBlocksLength> bytes_{};
+};
 // The buffers hold the blocks as last seen again: what an Execute that wrote
 // nothing leaves, so that no edit waits unlisted for the next one.
 void DiscardEdits();
