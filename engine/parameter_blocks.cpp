@@ -83,9 +83,7 @@ ViewOf<Block> BlockToWrite() {
 
 template <ParameterBlock Block>
 ViewOf<Block> BlockAsLastSeen() {
-    return ViewOf<Block>(std::span<const std::uint8_t>(State.FileBytes)
-                             .subspan(static_cast<std::size_t>(State.Offset(Block)))
-                             .first<LengthOf<Block>>());
+    return ViewOf<Block>(LastSeenBytes(Block).first<LengthOf<Block>>());
 }
 
 BlocksAsTheyWillStand::BlocksAsTheyWillStand() {
