@@ -10,53 +10,57 @@ namespace editor {
 namespace {
 
 constexpr std::string_view Slot = "{}";
-constexpr std::size_t WordBytes = 2;
 
 std::string TickText(TickBox box) {
     return std::string(LayoutOf(box).Text);
 }
 
-// The one value that every one of `count` words from `first` on holds, or
-// the word for a mix.
-std::string ValueText(const engine::BlockView& block, std::size_t first, std::size_t count) {
-    const engine::Word16 value = block.At(first);
-    for (std::size_t entry = 1; entry < count; ++entry) {
-        if (block.At(first + entry * WordBytes) != value) return engine::messages::ConfirmMixedNow;
+// The one value that every one of `count` words of `view` holds, word i read
+// by `word(view, i)`, or the word for a mix.
+template <class View, class Word>
+std::string ValueText(const View& view, Word word, std::size_t count) {
+    const engine::Word16 value = word(view, 0);
+    for (std::size_t i = 1; i < count; ++i) {
+        if (word(view, i) != value) return engine::messages::ConfirmMixedNow;
     }
     return std::to_string(value);
 }
 
 // The HP as its field shows it, the second word, with the first beside it
 // when the two differ.
-std::string HpText(const engine::BlockView& status) {
+std::string HpText(const engine::StatusView& status) {
     const std::string shown = std::to_string(status.HpSecond());
     if (status.HpFirst() == status.HpSecond()) return shown;
     return Filled(engine::messages::ConfirmHpFirstWord, {shown, std::to_string(status.HpFirst())});
 }
 
-// One block as it will be written, beside the file as last seen.
+// One block as the file held it when last seen, and as it will stand in the
+// file once the whole write is done: where blocks overlap, a later block's
+// bytes over this one's.
+template <class View>
 struct BlockPair {
-    explicit BlockPair(engine::ParameterBlock block)
-        : written(engine::BlockToWrite(block)), seen(engine::BlockAsLastSeen(block)) {}
-
-    bool Differs(std::size_t first, std::size_t count) const {
-        for (std::size_t entry = 0; entry < count; ++entry) {
-            if (written.At(first + entry * WordBytes) != seen.At(first + entry * WordBytes)) {
-                return true;
-            }
+    template <class Word>
+    bool Differs(Word word, std::size_t count) const {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (word(seen, i) != word(after, i)) return true;
         }
         return false;
     }
-    void AddLine(std::string& text, const std::string& what, std::size_t first,
-                 std::size_t count) const {
+    template <class Word>
+    void AddLine(std::string& text, const std::string& what, Word word, std::size_t count) const {
         text += '\n';
         text += Filled(engine::messages::ConfirmLine,
-                       {what, ValueText(seen, first, count), ValueText(written, first, count)});
+                       {what, ValueText(seen, word, count), ValueText(after, word, count)});
     }
 
-    engine::BlockView written;
-    engine::BlockView seen;
+    View seen;
+    View after;
 };
+
+template <engine::ParameterBlock Block>
+BlockPair<engine::ViewOf<Block>> PairOf(const engine::BlocksAsTheyWillStand& after) {
+    return {engine::BlockAsLastSeen<Block>(), after.Of<Block>()};
+}
 
 }  // namespace
 
@@ -78,24 +82,30 @@ std::string Filled(std::string_view pattern, const std::vector<std::string>& pie
 
 std::string ConfirmationText(const engine::EditRequest& request) {
     using engine::ParameterBlock;
+    const engine::BlocksAsTheyWillStand after;
     std::string lines;
-    const BlockPair status(ParameterBlock::StatusBlock);
-    if (request.GoldTicked || status.Differs(engine::GoldPosition, 1)) {
-        status.AddLine(lines, TickText(TickBox::CheckBox1), engine::GoldPosition, 1);
+    const auto status = PairOf<ParameterBlock::StatusBlock>(after);
+    const auto gold = [](const engine::StatusView& view, std::size_t) { return view.Gold(); };
+    if (request.GoldTicked || status.Differs(gold, 1)) {
+        status.AddLine(lines, TickText(TickBox::CheckBox1), gold, 1);
     }
-    static_assert(engine::HpSecondPosition == engine::HpFirstPosition + WordBytes);
-    if (request.HpTicked || status.Differs(engine::HpFirstPosition, 2)) {
+    const auto hp = [](const engine::StatusView& view, std::size_t word) {
+        return word == 0 ? view.HpFirst() : view.HpSecond();
+    };
+    if (request.HpTicked || status.Differs(hp, 2)) {
         lines += '\n';
-        lines +=
-            Filled(engine::messages::ConfirmLine,
-                   {TickText(TickBox::CheckBox2), HpText(status.seen), HpText(status.written)});
+        lines += Filled(engine::messages::ConfirmLine,
+                        {TickText(TickBox::CheckBox2), HpText(status.seen), HpText(status.after)});
     }
-    const BlockPair cards(ParameterBlock::CardTable);
-    if (request.CardsTicked || cards.Differs(0, engine::CardCount)) {
+    const auto cards = PairOf<ParameterBlock::CardTable>(after);
+    const auto card = [](const engine::CardTableView& view, std::size_t entry) {
+        return view.Card(entry);
+    };
+    if (request.CardsTicked || cards.Differs(card, engine::CardCount)) {
         cards.AddLine(lines,
                       Filled(engine::messages::ConfirmEveryCard,
                              {TickText(TickBox::CheckBox3), std::to_string(engine::CardCount)}),
-                      0, engine::CardCount);
+                      card, engine::CardCount);
     }
 
     const engine::GeneralNumber n = request.General;
@@ -104,32 +114,35 @@ std::string ConfirmationText(const engine::EditRequest& request) {
     const struct {
         bool ticked;
         TickBox box;
-        ParameterBlock block;
+        BlockPair<engine::GeneralTableView> table;
     } perGeneral[] = {
-        {request.LevelTicked, TickBox::CheckBox4, ParameterBlock::LevelTable},
-        {request.ExperienceTicked, TickBox::CheckBox5, ParameterBlock::ExperienceTable},
-        {request.TotalNpTicked, TickBox::CheckBox6, ParameterBlock::NpTable},
+        {request.LevelTicked, TickBox::CheckBox4, PairOf<ParameterBlock::LevelTable>(after)},
+        {request.ExperienceTicked, TickBox::CheckBox5,
+         PairOf<ParameterBlock::ExperienceTable>(after)},
+        {request.TotalNpTicked, TickBox::CheckBox6, PairOf<ParameterBlock::NpTable>(after)},
     };
     for (const auto& field : perGeneral) {
-        const BlockPair table(field.block);
-        const auto general = [&](engine::GeneralNumber k) {
-            table.AddLine(lines,
-                          Filled(engine::messages::ConfirmOneGeneral,
-                                 {TickText(field.box), std::to_string(k)}),
-                          engine::GeneralPosition(k), 1);
-        };
         if (field.ticked && every) {
-            table.AddLine(lines,
-                          Filled(engine::messages::ConfirmEveryGeneral,
-                                 {TickText(field.box), std::to_string(engine::GeneralCount)}),
-                          0, static_cast<std::size_t>(engine::GeneralCount));
+            const auto general = [](const engine::GeneralTableView& view, std::size_t i) {
+                return view.General(static_cast<engine::GeneralNumber>(i) + 1);
+            };
+            field.table.AddLine(lines,
+                                Filled(engine::messages::ConfirmEveryGeneral,
+                                       {TickText(field.box), std::to_string(engine::GeneralCount)}),
+                                general, static_cast<std::size_t>(engine::GeneralCount));
             continue;
         }
         const bool listedGeneral = field.ticked && oneGeneral;
         // Any other general whose entry will change is listed as well.
         for (engine::GeneralNumber k = 1; k <= engine::GeneralCount; ++k) {
-            if ((listedGeneral && k == n) || table.Differs(engine::GeneralPosition(k), 1)) {
-                general(k);
+            const auto general = [k](const engine::GeneralTableView& view, std::size_t) {
+                return view.General(k);
+            };
+            if ((listedGeneral && k == n) || field.table.Differs(general, 1)) {
+                field.table.AddLine(lines,
+                                    Filled(engine::messages::ConfirmOneGeneral,
+                                           {TickText(field.box), std::to_string(k)}),
+                                    general, 1);
             }
         }
     }

@@ -14,11 +14,12 @@ namespace editor {
 std::string Filled(std::string_view pattern, const std::vector<std::string>& pieces);
 
 // The question, and under it one line for each value that will be written:
-// each ticked one of `request`, and any other whose bytes in the buffers
-// differ from the file as last seen. A line gives the tick box's text (with
-// how many entries a write to every card or every general sets), the value as
-// last seen, and the value to be written. Built from the buffers once the
-// request was applied to them.
+// each ticked one of `request`, and any other whose bytes will stand changed
+// in the file. A line gives the tick box's text (with how many entries a
+// write to every card or every general sets), the value as last seen, and the
+// value as it will stand once the whole write is done, so that where damaged
+// blocks overlap it shows what a later block leaves. Built once the request
+// was applied to the buffers.
 std::string ConfirmationText(const engine::EditRequest& request);
 
 }  // namespace editor

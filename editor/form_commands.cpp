@@ -33,7 +33,9 @@ public:
         running_ = true;
     }
     ~RunningCommand() {
-        if (entered_) running_ = false;
+        if (!entered_) return;
+        running_ = false;
+        engine::RemoveLiveTemporaries();
     }
     RunningCommand(const RunningCommand&) = delete;
     RunningCommand& operator=(const RunningCommand&) = delete;

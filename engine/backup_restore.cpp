@@ -43,8 +43,8 @@ std::vector<RestorePoint> RestorePointsOf(const std::string& saveFileName) {
             if (search.AllFound) {
                 const auto status =
                     static_cast<std::size_t>(search.Offsets[Index(ParameterBlock::StatusBlock)]);
-                const BlockView view(std::span<const std::uint8_t>(*bytes).subspan(
-                    status, static_cast<std::size_t>(BlockLength(ParameterBlock::StatusBlock))));
+                const StatusView view(
+                    std::span<const std::uint8_t>(*bytes).subspan(status).first<StatusBytes>());
                 point.Gold = view.Gold();
                 point.Hp = view.HpSecond();
             }

@@ -27,8 +27,13 @@ void WriteWord16(std::uint8_t* at, Word16 value) {
 
 namespace {
 
-std::span<const std::uint8_t> BufferBytes(ParameterBlock block) {
-    return {State.Buffer(block), static_cast<std::size_t>(BlockLength(block))};
+template <ParameterBlock Block>
+constexpr std::size_t LengthOf = static_cast<std::size_t>(BlockLength(Block));
+
+template <ParameterBlock Block>
+EditorOf<Block> BlockToEdit() {
+    return EditorOf<Block>(
+        std::span<std::uint8_t, LengthOf<Block>>(State.Buffer(Block), LengthOf<Block>));
 }
 
 // LoadBlocks placed each block inside the file as last seen.
@@ -53,15 +58,54 @@ bool CopyBlocksFromLastSeen() {
     return true;
 }
 
+// Puts each located block's buffer, or its part that falls there, into
+// `bytes`, the file's bytes from `begin` on; a block later in the table over
+// an earlier one, as the write puts them.
+void PutBuffersIn(std::span<std::uint8_t> bytes, std::int64_t begin) {
+    const std::int64_t end = begin + static_cast<std::int64_t>(bytes.size());
+    for (const ParameterBlock block : AllBlocks) {
+        const std::int64_t offset = State.Offset(block);
+        const std::int64_t from = std::max(begin, offset);
+        const std::int64_t to = std::min(end, offset + BlockLength(block));
+        if (from >= to) continue;
+        std::copy(State.Buffer(block) + (from - offset), State.Buffer(block) + (to - offset),
+                  bytes.begin() + (from - begin));
+    }
+}
+
 }  // namespace
 
-BlockView BlockToWrite(ParameterBlock block) {
-    return BlockView(BufferBytes(block));
+template <ParameterBlock Block>
+ViewOf<Block> BlockToWrite() {
+    return ViewOf<Block>(
+        std::span<const std::uint8_t, LengthOf<Block>>(State.Buffer(Block), LengthOf<Block>));
 }
 
-BlockView BlockAsLastSeen(ParameterBlock block) {
-    return BlockView(LastSeenBytes(block));
+template <ParameterBlock Block>
+ViewOf<Block> BlockAsLastSeen() {
+    return ViewOf<Block>(LastSeenBytes(Block).first<LengthOf<Block>>());
 }
+
+BlocksAsTheyWillStand::BlocksAsTheyWillStand() {
+    if (!State.Located) return;
+    for (const ParameterBlock block : AllBlocks) {
+        const auto length = static_cast<std::size_t>(BlockLength(block));
+        const std::span<std::uint8_t> bytes(bytes_.data() + BackToBackAt(block), length);
+        std::copy_n(State.FileBytes.begin() + State.Offset(block), length, bytes.begin());
+        PutBuffersIn(bytes, State.Offset(block));
+    }
+}
+
+template ViewOf<ParameterBlock::StatusBlock> BlockToWrite<ParameterBlock::StatusBlock>();
+template ViewOf<ParameterBlock::StatusBlock> BlockAsLastSeen<ParameterBlock::StatusBlock>();
+template ViewOf<ParameterBlock::CardTable> BlockToWrite<ParameterBlock::CardTable>();
+template ViewOf<ParameterBlock::CardTable> BlockAsLastSeen<ParameterBlock::CardTable>();
+template ViewOf<ParameterBlock::LevelTable> BlockToWrite<ParameterBlock::LevelTable>();
+template ViewOf<ParameterBlock::LevelTable> BlockAsLastSeen<ParameterBlock::LevelTable>();
+template ViewOf<ParameterBlock::ExperienceTable> BlockToWrite<ParameterBlock::ExperienceTable>();
+template ViewOf<ParameterBlock::ExperienceTable> BlockAsLastSeen<ParameterBlock::ExperienceTable>();
+template ViewOf<ParameterBlock::NpTable> BlockToWrite<ParameterBlock::NpTable>();
+template ViewOf<ParameterBlock::NpTable> BlockAsLastSeen<ParameterBlock::NpTable>();
 
 void DiscardEdits() {
     if (State.Located) CopyBlocksFromLastSeen();
@@ -82,7 +126,7 @@ std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n) {
         State.Located = false;
         return std::nullopt;
     }
-    const BlockView status = BlockToWrite(ParameterBlock::StatusBlock);
+    const StatusView status = BlockToWrite<ParameterBlock::StatusBlock>();
     LoadedValues values;
     values.Gold = status.Gold();
     values.Hp = status.HpSecond();
@@ -93,21 +137,18 @@ std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n) {
 std::optional<GeneralParameters> GeneralValues(GeneralNumber n) {
     if (n < 1 || n > GeneralCount) return std::nullopt;
     return GeneralParameters{
-        BlockToWrite(ParameterBlock::LevelTable).General(n),
-        BlockToWrite(ParameterBlock::ExperienceTable).General(n),
-        BlockToWrite(ParameterBlock::NpTable).General(n),
+        BlockToWrite<ParameterBlock::LevelTable>().General(n),
+        BlockToWrite<ParameterBlock::ExperienceTable>().General(n),
+        BlockToWrite<ParameterBlock::NpTable>().General(n),
     };
 }
 
 void ApplyEdits(const EditRequest& request) {
-    const auto edit = [](ParameterBlock block) {
-        return BlockEditor({State.Buffer(block), static_cast<std::size_t>(BlockLength(block))});
-    };
-    BlockEditor status = edit(ParameterBlock::StatusBlock);
+    StatusEditor status = BlockToEdit<ParameterBlock::StatusBlock>();
     if (request.GoldTicked) status.SetGold(request.Gold);
     if (request.HpTicked) status.SetHp(request.Hp);
     if (request.CardsTicked) {
-        BlockEditor cards = edit(ParameterBlock::CardTable);
+        CardTableEditor cards = BlockToEdit<ParameterBlock::CardTable>();
         for (std::size_t card = 0; card < CardCount; ++card)
             cards.SetCard(card, request.Cards);
     }
@@ -122,31 +163,24 @@ void ApplyEdits(const EditRequest& request) {
     }
     const struct {
         bool ticked;
-        ParameterBlock block;
+        GeneralTableEditor table;
         Word16 value;
     } perGeneral[] = {
-        {request.LevelTicked, ParameterBlock::LevelTable, request.Level},
-        {request.ExperienceTicked, ParameterBlock::ExperienceTable, request.Experience},
-        {request.TotalNpTicked, ParameterBlock::NpTable, request.TotalNp},
+        {request.LevelTicked, BlockToEdit<ParameterBlock::LevelTable>(), request.Level},
+        {request.ExperienceTicked, BlockToEdit<ParameterBlock::ExperienceTable>(),
+         request.Experience},
+        {request.TotalNpTicked, BlockToEdit<ParameterBlock::NpTable>(), request.TotalNp},
     };
-    for (const auto& field : perGeneral) {
+    for (auto field : perGeneral) {
         if (!field.ticked) continue;
-        BlockEditor table = edit(field.block);
         for (GeneralNumber n = first; n <= last; ++n)
-            table.SetGeneral(n, field.value);
+            field.table.SetGeneral(n, field.value);
     }
 }
 
 // ---- Writing the blocks in place -------------------------------------------
 
 namespace {
-
-constexpr std::size_t AllBlocksLength = [] {
-    std::size_t length = 0;
-    for (const Marker& marker : Markers)
-        length += static_cast<std::size_t>(marker.BlockLength);
-    return length;
-}();
 
 // The bytes [Begin, End) of the file that one write carries: blocks that
 // touch or overlap, never a byte between blocks.
@@ -192,11 +226,7 @@ void PrepareWritePlan(WritePlan& plan) {
     for (const WriteRun& run : plan.RunList()) {
         std::copy_n(State.FileBytes.begin() + run.Begin, run.Length(), plan.Undo.begin() + at);
         std::copy_n(State.FileBytes.begin() + run.Begin, run.Length(), plan.Written.begin() + at);
-        for (const ParameterBlock block : AllBlocks) {
-            if (State.Offset(block) < run.Begin || State.Offset(block) >= run.End) continue;
-            std::copy_n(State.Buffer(block), BlockLength(block),
-                        plan.Written.begin() + at + (State.Offset(block) - run.Begin));
-        }
+        PutBuffersIn({plan.Written.data() + at, run.Length()}, run.Begin);
         at += run.Length();
     }
 }

@@ -55,6 +55,21 @@ constexpr MarkerWords WordsOf(ParameterBlock block) {
     return Markers[Index(block)].Words;
 }
 
+// Every block's bytes back to back, in the table's order: how long, and where
+// each block begins.
+inline constexpr std::size_t AllBlocksLength = [] {
+    std::size_t length = 0;
+    for (const Marker& marker : Markers)
+        length += static_cast<std::size_t>(marker.BlockLength);
+    return length;
+}();
+constexpr std::size_t BackToBackAt(ParameterBlock block) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < Index(block); ++i)
+        at += static_cast<std::size_t>(Markers[i].BlockLength);
+    return at;
+}
+
 // ---- Fields --------------------------------------------------------------
 
 // Unsigned 16-bit, low byte first.
@@ -82,40 +97,116 @@ constexpr std::size_t CardPosition(std::size_t entry) {
 Word16 ReadWord16(const std::uint8_t* at);
 void WriteWord16(std::uint8_t* at, Word16 value);
 
-// A block's bytes read as its fields.
-class BlockView {
-public:
-    explicit BlockView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+// ---- Block views -----------------------------------------------------------
 
-    Word16 At(std::size_t position) const { return ReadWord16(bytes_.data() + position); }
-    Word16 Gold() const { return At(GoldPosition); }
-    Word16 HpFirst() const { return At(HpFirstPosition); }
-    Word16 HpSecond() const { return At(HpSecondPosition); }
-    Word16 Card(std::size_t entry) const { return At(CardPosition(entry)); }
-    Word16 General(GeneralNumber n) const { return At(GeneralPosition(n)); }
+// One view per kind of block, over exactly its bytes: each asks for its own
+// fields and no other, and none by position.
+
+inline constexpr std::size_t StatusBytes =
+    static_cast<std::size_t>(BlockLength(ParameterBlock::StatusBlock));
+inline constexpr std::size_t CardTableBytes =
+    static_cast<std::size_t>(BlockLength(ParameterBlock::CardTable));
+inline constexpr std::size_t GeneralTableBytes =
+    static_cast<std::size_t>(BlockLength(ParameterBlock::LevelTable));
+static_assert(BlockLength(ParameterBlock::ExperienceTable) == GeneralTableBytes &&
+              BlockLength(ParameterBlock::NpTable) == GeneralTableBytes);
+static_assert(HpSecondPosition + 2 <= StatusBytes && CardPosition(CardCount) <= CardTableBytes &&
+              GeneralPosition(GeneralCount + 1) <= GeneralTableBytes);
+
+class StatusView {
+public:
+    explicit StatusView(std::span<const std::uint8_t, StatusBytes> bytes) : bytes_(bytes) {}
+
+    Word16 Gold() const { return ReadWord16(bytes_.data() + GoldPosition); }
+    Word16 HpFirst() const { return ReadWord16(bytes_.data() + HpFirstPosition); }
+    Word16 HpSecond() const { return ReadWord16(bytes_.data() + HpSecondPosition); }
 
 private:
-    std::span<const std::uint8_t> bytes_;
+    std::span<const std::uint8_t, StatusBytes> bytes_;
 };
 
-// The same over a buffer that is written.
-class BlockEditor {
+class StatusEditor {
 public:
-    explicit BlockEditor(std::span<std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit StatusEditor(std::span<std::uint8_t, StatusBytes> bytes) : bytes_(bytes) {}
 
-    void Set(std::size_t position, Word16 value) { WriteWord16(bytes_.data() + position, value); }
-    void SetGold(Word16 value) { Set(GoldPosition, value); }
+    void SetGold(Word16 value) { WriteWord16(bytes_.data() + GoldPosition, value); }
     // Both HP words: the field shows one, the game reads both.
     void SetHp(Word16 value) {
-        Set(HpFirstPosition, value);
-        Set(HpSecondPosition, value);
+        WriteWord16(bytes_.data() + HpFirstPosition, value);
+        WriteWord16(bytes_.data() + HpSecondPosition, value);
     }
-    void SetCard(std::size_t entry, Word16 value) { Set(CardPosition(entry), value); }
-    void SetGeneral(GeneralNumber n, Word16 value) { Set(GeneralPosition(n), value); }
 
 private:
-    std::span<std::uint8_t> bytes_;
+    std::span<std::uint8_t, StatusBytes> bytes_;
 };
+
+// Entries 0 to CardCount - 1.
+class CardTableView {
+public:
+    explicit CardTableView(std::span<const std::uint8_t, CardTableBytes> bytes) : bytes_(bytes) {}
+
+    Word16 Card(std::size_t entry) const { return ReadWord16(bytes_.data() + CardPosition(entry)); }
+
+private:
+    std::span<const std::uint8_t, CardTableBytes> bytes_;
+};
+
+class CardTableEditor {
+public:
+    explicit CardTableEditor(std::span<std::uint8_t, CardTableBytes> bytes) : bytes_(bytes) {}
+
+    void SetCard(std::size_t entry, Word16 value) {
+        WriteWord16(bytes_.data() + CardPosition(entry), value);
+    }
+
+private:
+    std::span<std::uint8_t, CardTableBytes> bytes_;
+};
+
+// The level, experience and total NP tables: generals 1 to GeneralCount.
+class GeneralTableView {
+public:
+    explicit GeneralTableView(std::span<const std::uint8_t, GeneralTableBytes> bytes)
+        : bytes_(bytes) {}
+
+    Word16 General(GeneralNumber n) const { return ReadWord16(bytes_.data() + GeneralPosition(n)); }
+
+private:
+    std::span<const std::uint8_t, GeneralTableBytes> bytes_;
+};
+
+class GeneralTableEditor {
+public:
+    explicit GeneralTableEditor(std::span<std::uint8_t, GeneralTableBytes> bytes) : bytes_(bytes) {}
+
+    void SetGeneral(GeneralNumber n, Word16 value) {
+        WriteWord16(bytes_.data() + GeneralPosition(n), value);
+    }
+
+private:
+    std::span<std::uint8_t, GeneralTableBytes> bytes_;
+};
+
+// Each block's view and editor.
+template <ParameterBlock Block>
+struct BlockFields {
+    using View = GeneralTableView;
+    using Editor = GeneralTableEditor;
+};
+template <>
+struct BlockFields<ParameterBlock::StatusBlock> {
+    using View = StatusView;
+    using Editor = StatusEditor;
+};
+template <>
+struct BlockFields<ParameterBlock::CardTable> {
+    using View = CardTableView;
+    using Editor = CardTableEditor;
+};
+template <ParameterBlock Block>
+using ViewOf = typename BlockFields<Block>::View;
+template <ParameterBlock Block>
+using EditorOf = typename BlockFields<Block>::Editor;
 
 // What Execute hands to ApplyEdits, read from the window's fields and ticks.
 struct EditRequest {
@@ -236,11 +327,30 @@ std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n);
 std::optional<GeneralParameters> GeneralValues(GeneralNumber n);  // 1 to 21
 void ApplyEdits(const EditRequest& request);
 
-// The located blocks as they will be written (the buffers), and as the file
-// held them when this editor last saw it: at the last Select, or as the last
-// Execute left it.
-BlockView BlockToWrite(ParameterBlock block);
-BlockView BlockAsLastSeen(ParameterBlock block);
+// The located blocks' buffers, and the blocks as the file held them when this
+// editor last saw it: at the last Select, or as the last Execute left it.
+template <ParameterBlock Block>
+ViewOf<Block> BlockToWrite();
+template <ParameterBlock Block>
+ViewOf<Block> BlockAsLastSeen();
+// The located blocks as they will stand in the file once the buffers are
+// written into it: each as last seen with every buffer put in where it
+// stands, a block later in the table over an earlier one where the two
+// overlap (only a damaged file has that). All zero while nothing is located.
+class BlocksAsTheyWillStand {
+public:
+    BlocksAsTheyWillStand();
+
+    template <ParameterBlock Block>
+    ViewOf<Block> Of() const {
+        constexpr auto length = static_cast<std::size_t>(BlockLength(Block));
+        return ViewOf<Block>(
+            std::span<const std::uint8_t, length>(bytes_.data() + BackToBackAt(Block), length));
+    }
+
+private:
+    std::array<std::uint8_t, AllBlocksLength> bytes_{};
+};
 // The buffers hold the blocks as last seen again: what an Execute that wrote
 // nothing leaves, so that no edit waits unlisted for the next one.
 void DiscardEdits();

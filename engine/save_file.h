@@ -84,6 +84,11 @@ bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std:
 bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8,
                         const std::string& temporaryName);
 
+// Removes what temporaries of this process still stand: those whose removal
+// failed when their write did (on Windows, a scanner holding them). Each
+// command calls it as it ends.
+void RemoveLiveTemporaries();
+
 // A temporary younger than this may belong to a run still writing it.
 inline constexpr std::chrono::minutes LeftoverAge{10};
 

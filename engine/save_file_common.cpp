@@ -1,7 +1,8 @@
-// What both platforms' file layers share: UTF-8 paths, the temporaries' names
-// and their clean-up.
+// What both platforms' file layers share: UTF-8 paths, the temporaries' names,
+// the list of those being written, and their clean-up.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <random>
 
 #include "engine/save_file.h"
@@ -60,6 +61,63 @@ std::string TemporaryNameFor(std::string_view key) {
         name += Hex[hash & 15];
     name += TemporarySuffix;
     return name;
+}
+
+// ---- Temporaries being written ----------------------------------------------
+
+namespace {
+
+// A slot's name is read by a signal's handler, possibly on another thread:
+// fixed storage, never freed, taken and given back by one atomic step.
+enum SlotState : int { Free, Filling, Listed, Removing };
+constexpr std::size_t ListedSlots = 4;
+constexpr std::size_t NameCapacity = 32768;  // a Windows long path, with its end
+
+struct Slot {
+    std::atomic<int> State{Free};
+    SystemName::value_type Name[NameCapacity];
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+Slot Slots[ListedSlots];
+
+bool Take(std::atomic<int>& state, int from, int to) {
+    return state.compare_exchange_strong(from, to);
+}
+
+}  // namespace
+
+LiveTemporary::LiveTemporary(const SystemName& name) : name_(name) {
+    RemoveTemporariesOnEndingSignals();
+    if (name.size() >= NameCapacity) return;
+    for (std::size_t i = 0; i < ListedSlots; ++i) {
+        Slot& slot = Slots[i];
+        if (!Take(slot.State, Free, Filling)) continue;
+        std::copy(name.begin(), name.end(), slot.Name);
+        slot.Name[name.size()] = 0;
+        slot.State = Listed;
+        slot_ = static_cast<int>(i);
+        return;
+    }
+}
+
+LiveTemporary::~LiveTemporary() {
+    const bool gone = renamed_ || RemoveTemporaryNamed(name_.c_str());
+    // A handler that took the slot is ending the process: it is never given back.
+    if (gone && slot_ >= 0) Take(Slots[slot_].State, Listed, Free);
+}
+
+void RemoveListedTemporaries() {
+    for (Slot& slot : Slots) {
+        if (Take(slot.State, Listed, Removing)) RemoveTemporaryNamed(slot.Name);
+    }
+}
+
+void RemoveLiveTemporaries() {
+    for (Slot& slot : Slots) {
+        if (slot.State == Listed && RemoveTemporaryNamed(slot.Name)) {
+            Take(slot.State, Listed, Free);
+        }
+    }
 }
 
 bool IsLeftover(std::chrono::system_clock::time_point modified) {

@@ -149,6 +149,7 @@ Replaced ReplaceThrough(const std::filesystem::path& temporary, const std::files
     const int copy =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (copy < 0) return errno == EEXIST ? Replaced::NameTaken : Replaced::Failed;
+    LiveTemporary live(temporary.native());
     // The new file keeps the permissions of the one it replaces.
     struct stat standing {};
     bool written = ::lstat(target.c_str(), &standing) != 0 || !S_ISREG(standing.st_mode) ||
@@ -157,13 +158,13 @@ Replaced ReplaceThrough(const std::filesystem::path& temporary, const std::files
     written = Current().close(copy) == 0 && written;
     // One step: whatever stood at the name is replaced as a name.
     if (written && ::rename(temporary.c_str(), target.c_str()) == 0) {
+        live.Renamed();
         // The new name reaches the disk with the folder: a crash then cannot
         // bring the old file back. The file itself is already whole, so a
         // failure here leaves nothing to undo.
         FlushFolder(Utf8FromPath(target.parent_path()));
         return Replaced::Done;
     }
-    ::unlink(temporary.c_str());
     return Replaced::Failed;
 }
 

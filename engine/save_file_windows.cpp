@@ -196,11 +196,12 @@ constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
 enum class Replaced { Done, NameTaken, Failed };
 Replaced ReplaceThrough(const std::wstring& temporary, const std::wstring& target,
                         const std::uint8_t* bytes, std::size_t count) {
-    Handle copy(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle copy(CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!copy.IsValid()) {
         return GetLastError() == ERROR_FILE_EXISTS ? Replaced::NameTaken : Replaced::Failed;
     }
+    LiveTemporary live(temporary);
     const DWORD standing = GetFileAttributesW(target.c_str());
     bool written = WriteAllAt(copy.Get(), 0, bytes, count) == count &&
                    Current().FlushFileBuffers(copy.Get()) != 0;
@@ -208,13 +209,13 @@ Replaced ReplaceThrough(const std::wstring& temporary, const std::wstring& targe
     // One step: whatever stood at the name is replaced as a name.
     if (written && MoveFileExW(temporary.c_str(), target.c_str(),
                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+        live.Renamed();
         // The file keeps the marks of the one it replaced.
         if (standing != INVALID_FILE_ATTRIBUTES) {
             SetFileAttributesW(target.c_str(), standing & KeptAttributes);
         }
         return Replaced::Done;
     }
-    DeleteFileW(temporary.c_str());
     return Replaced::Failed;
 }
 

@@ -95,7 +95,8 @@ TEST_P(ExecuteFaultTest, EndsWithTheSaveAsItShouldBeAndSaysSo) {
         return;
     }
     // Nothing of the edit waits in the buffers for a later Execute.
-    EXPECT_EQ(engine::BlockToWrite(engine::ParameterBlock::StatusBlock).Gold(), fixture::KnownGold);
+    EXPECT_EQ(engine::BlockToWrite<engine::ParameterBlock::StatusBlock>().Gold(),
+              fixture::KnownGold);
 }
 
 const char* const Done = engine::messages::EditDone;

@@ -61,13 +61,20 @@ constexpr const char* UsageText =
     "  --version\tバージョンを表示します";
 
 TEST(CommandLine, EachAnswerSaysWhatItShould) {
-    EXPECT_EQ(editor::AnswerText(editor::ReadArguments({"--help"})), UsageText);
-    EXPECT_EQ(editor::AnswerText(editor::ReadArguments({"-h"})), UsageText);
-    EXPECT_EQ(editor::AnswerText(editor::ReadArguments({"--version"})),
-              std::string("ヌビラカ Editor ") + editor::Version);
-    EXPECT_EQ(editor::AnswerText(editor::ReadArguments({"--open"})),
-              std::string("不明なオプションです: --open\n\n") + UsageText);
-    EXPECT_EQ(editor::AnswerText(editor::ReadArguments({"x.QXD"})), "");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string answer;
+    } cases[] = {
+        {{"--help"}, UsageText},
+        {{"-h"}, UsageText},
+        {{"--version"}, std::string("ヌビラカ Editor ") + editor::Version},
+        {{"--open"}, std::string("不明なオプションです: --open\n\n") + UsageText},
+        {{"x.QXD"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(editor::AnswerText(editor::ReadArguments(c.arguments)), c.answer);
+    }
 }
 
 }  // namespace

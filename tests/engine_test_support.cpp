@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/save_file.h"
+#include "fixture/call_faults.h"
 #ifdef _WIN32
 #include <windows.h>
 
@@ -206,6 +207,23 @@ bool EngineTest::Select(const std::string& path, engine::GeneralNumber n) {
     if (!engine::LoadParameterBlocks(n)) return false;
     engine::MakeBackup();
     return engine::State.Located;
+}
+
+std::filesystem::path FailWriteLeavingItsTemporary(const std::string& target,
+                                                   const std::filesystem::path& aside) {
+    const std::filesystem::path folder = engine::PathFromUtf8(target).parent_path();
+    std::filesystem::path temporary;
+    fixture::CallFault fault(fixture::Call::Flush, 1, fixture::Fault::Fails);
+    fault.Then([&] {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (engine::IsTemporaryName(Utf8(entry.path().filename()))) temporary = entry.path();
+        }
+        std::filesystem::rename(temporary, aside);
+        std::filesystem::create_directory(temporary);
+    });
+    const std::vector<std::uint8_t> bytes{1, 2, 3};
+    EXPECT_FALSE(engine::WriteFileReplacing(bytes.data(), bytes.size(), target));
+    return temporary;
 }
 
 }  // namespace testing_support

@@ -38,6 +38,12 @@ struct HistoryCopy {
 std::vector<HistoryCopy> HistoryCopies(const std::filesystem::path& folder,
                                        const std::string& saveName);
 
+// A write to `target` that fails at its flush, where a folder took the
+// temporary's name while it was written: the temporary cannot be removed as
+// a file, and what it held is moved to `aside`. The temporary's path.
+std::filesystem::path FailWriteLeavingItsTemporary(const std::string& target,
+                                                   const std::filesystem::path& aside);
+
 // Takes every write permission away, as chmod a-w does; on Windows it sets
 // the read-only mark, which a folder ignores.
 void MakeReadOnly(const std::filesystem::path& path);

@@ -1,6 +1,7 @@
 // The file layer and symbolic links, which POSIX tests can make freely.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/save_file.h"
 #include "fixture/save_fixture.h"
 #include "tests/engine_test_support.h"
+#include "tests/helper_program.h"
 
 namespace {
 
@@ -39,6 +41,27 @@ TEST(WriteFileReplacingPosix, ALinkOfTheTemporariesNamingIsNotRemoved) {
     engine::RemoveLeftoverTemporaries(testing_support::Utf8(dir.Path()));
     EXPECT_TRUE(std::filesystem::is_symlink(PathFromUtf8(link)));
     EXPECT_EQ(fixture::ReadFileBytes(pointed), std::vector<std::uint8_t>{1});
+}
+
+// A write ended by a signal the program can catch leaves no temporary: the
+// handler removes it, and the program still ends by that signal.
+TEST(WriteFileReplacingPosix, AWriteEndedByASignalLeavesNoTemporary) {
+    const std::vector<std::uint8_t> old{1, 2, 3};
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        const std::string target = dir.File("ヌビラカSA.BAK");
+        fixture::WriteFileBytes(target, old);
+        testing_support::HelperProgram writer("write_paused", {target});
+        ASSERT_EQ(writer.FirstLine(), "writing");
+        const std::vector<std::string> during = testing_support::FolderTree(dir.Path());
+        ASSERT_EQ(during.size(), 2u);
+        EXPECT_TRUE(engine::IsTemporaryName(during[0])) << during[0];
+        EXPECT_TRUE(writer.EndsBy(signal));
+        EXPECT_EQ(testing_support::FolderTree(dir.Path()),
+                  std::vector<std::string>{"ヌビラカSA.BAK"});
+        EXPECT_EQ(fixture::ReadFileBytes(target), old);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
+#include "fixture/call_faults.h"
 #include "fixture/save_fixture.h"
 #include "tests/engine_test_support.h"
 
@@ -38,6 +39,40 @@ TEST(WriteFileReplacing, WritesANewFileAndReplacesAnOldOneLeavingNoTemporary) {
     EXPECT_TRUE(Replace({}, target));
     EXPECT_TRUE(fixture::ReadFileBytes(target).empty());
     EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"コピー.BAK"});
+}
+
+// A write that fails removes its temporary itself, wherever it failed.
+TEST(WriteFileReplacing, AFailedWriteLeavesNoTemporary) {
+    using fixture::Call;
+    const std::vector<std::uint8_t> old(300, 0x42);
+    for (const Call call : {Call::Write, Call::Flush, Call::Close}) {
+        SCOPED_TRACE(static_cast<int>(call));
+        TempDir dir;
+        const std::string target = dir.File("x.BAK");
+        fixture::WriteFileBytes(target, old);
+        const fixture::CallFault fault(call, 1, fixture::Fault::Fails);
+        EXPECT_FALSE(Replace(NewBytes, target));
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"x.BAK"});
+        EXPECT_EQ(fixture::ReadFileBytes(target), old);
+    }
+}
+
+// A temporary whose removal failed with its write stays listed: the next
+// command's end removes it, and never a folder that took its name.
+TEST(WriteFileReplacing, ATemporaryNotRemovedAtOnceGoesWhenTheCommandEnds) {
+    TempDir dir;
+    const std::string target = dir.File("x.BAK");
+    const std::filesystem::path aside = dir.Path() / "aside.tmp";
+    const std::filesystem::path temporary =
+        testing_support::FailWriteLeavingItsTemporary(target, aside);
+    ASSERT_FALSE(temporary.empty());
+    engine::RemoveLiveTemporaries();
+    EXPECT_TRUE(std::filesystem::is_directory(temporary));
+
+    std::filesystem::remove(temporary);
+    std::filesystem::rename(aside, temporary);
+    engine::RemoveLiveTemporaries();
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{});
 }
 
 TEST(WriteFileReplacing, AHardLinkedTargetIsReplacedAsANameOnly) {

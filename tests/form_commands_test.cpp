@@ -400,8 +400,95 @@ TEST_F(FormCommandsTest, TheConfirmationListsEveryFieldWhoseBytesWillChange) {
                          std::to_string(fixture::KnownLevel(5)) + " → 77",
                      MessageIcon::Question}});
     // Cancelled: the buffers hold the file as last seen again.
-    EXPECT_EQ(engine::BlockToWrite(ParameterBlock::LevelTable).General(5), fixture::KnownLevel(5));
+    EXPECT_EQ(engine::BlockToWrite<ParameterBlock::LevelTable>().General(5),
+              fixture::KnownLevel(5));
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
+}
+
+// A damaged file can have blocks that overlap, and the write puts a later
+// block over an earlier one: the question lists each value as it will stand
+// in the file, and the file then holds just that.
+TEST_F(FormCommandsTest, TheConfirmationOfOverlappingBlocksShowsWhatTheFileWillHold) {
+    using Words = std::vector<std::pair<std::size_t, engine::Word16>>;
+    // The card table begins 40 bytes into the status block: both HP words
+    // are its entries 12 and 13.
+    constexpr std::size_t statusAt = 101;
+    constexpr std::size_t statusStart = statusAt + 274;
+    constexpr std::size_t cardsOverStatus = statusStart + 40;
+    SaveFixture hpUnderCards(1500);
+    hpUnderCards.PutBlock(ParameterBlock::StatusBlock, statusAt)
+        .PutBlock(ParameterBlock::CardTable, cardsOverStatus - 16)
+        .PutBlock(ParameterBlock::LevelTable, 1193)
+        .PutBlock(ParameterBlock::ExperienceTable, 1267)
+        .PutBlock(ParameterBlock::NpTable, 1341);
+    // The level table begins at the card table's entry 358.
+    constexpr std::size_t cardsStart = 451 + 16;
+    constexpr std::size_t levelsOverCards = cardsStart + 716;
+    SaveFixture cardsUnderLevels(1500);
+    cardsUnderLevels.PutBlock(ParameterBlock::StatusBlock, statusAt)
+        .PutBlock(ParameterBlock::CardTable, 451)
+        .PutBlock(ParameterBlock::LevelTable, levelsOverCards - 26)
+        .PutBlock(ParameterBlock::ExperienceTable, 1267)
+        .PutBlock(ParameterBlock::NpTable, 1341);
+
+    struct Case {
+        const char* what;
+        const SaveFixture& file;
+        const char* text;
+        Words after;  // words of the file once written
+    };
+    const Case cases[] = {
+        {"the HP words under the card table",
+         hpUnderCards,
+         "パラメータを改造しても宜しいですか？\n\n"
+         "資金（GOLD）：1234 → 500\n"
+         "心臓（HP）：23（22） → 5\n"
+         "カード（360件すべて）：まちまち → 5",
+         {{statusStart + format::GoldAt, 500},
+          {statusStart + format::HpFirstAt, 5},
+          {statusStart + format::HpSecondAt, 5},
+          {cardsOverStatus + format::CardAt(359), 5}}},
+        {"the last two cards under the level table",
+         cardsUnderLevels,
+         "パラメータを改造しても宜しいですか？\n\n"
+         "資金（GOLD）：1234 → 500\n"
+         "心臓（HP）：345（300） → 999\n"
+         "カード（360件すべて）：まちまち → まちまち",
+         {{cardsStart + format::CardAt(357), 5},
+          {cardsStart + format::CardAt(358), fixture::KnownLevel(1)},
+          {cardsStart + format::CardAt(359), fixture::KnownLevel(2)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.file.WriteTo(save);
+        form.Select(save);
+        ASSERT_TRUE(engine::State.Located);
+        for (int box = 0; box < editor::TickBoxCount; ++box)
+            form.SetTick(static_cast<TickBox>(box), box < 3);  // gold, HP and every card
+        form.Type(NumberField::CSpinEdit1, "500");
+        form.Type(NumberField::CSpinEdit2, "999");
+        form.Type(NumberField::CSpinEdit3, "5");
+        recorder.Clear();
+        form.Commands().Button3Click();
+        ExpectMessages({{c.text, MessageIcon::Question},
+                        {engine::messages::EditDone, MessageIcon::Information}});
+        const std::vector<std::uint8_t> written = fixture::ReadFileBytes(save);
+        for (const auto& [at, value] : c.after)
+            EXPECT_EQ(fixture::WordAt(written, at), value) << "at " << at;
+    }
+}
+
+// A temporary left standing when its write failed goes when the next
+// command ends, whatever that command is.
+TEST_F(FormCommandsTest, ACommandsEndRemovesATemporaryLeftStanding) {
+    const std::filesystem::path aside = dir.Path() / "aside.tmp";
+    const std::filesystem::path temporary =
+        testing_support::FailWriteLeavingItsTemporary(dir.File("x.BAK"), aside);
+    ASSERT_FALSE(temporary.empty());
+    std::filesystem::remove(temporary);
+    std::filesystem::rename(aside, temporary);
+    form.Commands().Button3Click();  // nothing selected: it only says so
+    EXPECT_EQ(testing_support::FolderEntries(dir.Path()), std::vector<std::string>{});
 }
 
 TEST_F(FormCommandsTest, CancellingTheConfirmationWritesNothing) {

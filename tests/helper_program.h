@@ -22,6 +22,11 @@ public:
     // ended or could not start before.
     const std::string& FirstLine() const { return firstLine_; }
 
+#ifndef _WIN32
+    // Sends it `signal` and waits for it: true when that signal ended it.
+    bool EndsBy(int signal);
+#endif
+
 private:
     // Takes what it said up to the first line's end, if it ended one.
     void TakeFirstLine(const std::string& said) {

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,18 @@ HelperProgram::HelperProgram(const std::string& name, const std::vector<std::str
         said.append(chunk, static_cast<std::size_t>(count));
     }
     TakeFirstLine(said);
+}
+
+bool HelperProgram::EndsBy(int signal) {
+    if (process_ < 0) return false;
+    const auto child = static_cast<pid_t>(process_);
+    process_ = -1;
+    int status = 0;
+    if (::kill(child, signal) != 0) return false;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == signal;
 }
 
 HelperProgram::~HelperProgram() {

@@ -22,7 +22,7 @@ using win32_window::Wide;
 
 // ---- Number fields ----------------------------------------------------------
 
-enum class StepBy { UpKey, DownKey, UpArrow, DownArrow };
+enum class StepBy { UpKey, DownKey, PageUpKey, PageDownKey, UpArrow, DownArrow };
 struct StepCase {
     const char* name;
     int field;
@@ -45,6 +45,10 @@ TEST_P(StepTest, StepsByOneWithinTheRange) {
             case StepBy::DownKey:
                 Key(WM_KEYDOWN, c.by == StepBy::UpKey ? VK_UP : VK_DOWN);
                 break;
+            case StepBy::PageUpKey:
+            case StepBy::PageDownKey:
+                Key(WM_KEYDOWN, c.by == StepBy::PageUpKey ? VK_PRIOR : VK_NEXT);
+                break;
             case StepBy::UpArrow:
             case StepBy::DownArrow:
                 ClickArrow(c.field, c.by == StepBy::UpArrow);
@@ -66,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"UpArrowAtTheMaximum", 4, "21", StepBy::UpArrow, 1, "21"},
                       StepCase{"DownArrowThreeTimes", 7, "500", StepBy::DownArrow, 3, "497"},
                       StepCase{"UpArrowThreeTimes", 7, "500", StepBy::UpArrow, 3, "503"},
-                      StepCase{"DownArrowAtTheMinimum", 7, "0", StepBy::DownArrow, 1, "0"}),
+                      StepCase{"DownArrowAtTheMinimum", 7, "0", StepBy::DownArrow, 1, "0"},
+                      // Only the arrows step: page keys leave the field as it is.
+                      StepCase{"PageUpKey", 7, "500", StepBy::PageUpKey, 1, "500"},
+                      StepCase{"PageDownKey", 7, "500", StepBy::PageDownKey, 1, "500"}),
     [](const ::testing::TestParamInfo<StepCase>& row) { return std::string(row.param.name); });
 
 struct TypingCase {

@@ -269,6 +269,19 @@ private slots:
         QCOMPARE(Field(4)->text(), QStringLiteral("0"));
     }
 
+    // Page keys step no field: only the arrows do, and by one (Qt's own
+    // spin box would jump by ten).
+    void pageKeysLeaveANumberFieldAsItIs() {
+        TCSpinEdit* field = Field(7);
+        TypeInto(field, QStringLiteral("500"));
+        for (const Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown}) {
+            QTest::keyClick(field, key);
+            QCOMPARE(field->text(), QStringLiteral("500"));
+        }
+        QTest::keyClick(field, Qt::Key_Up);
+        QCOMPARE(field->text(), QStringLiteral("501"));
+    }
+
     void numberFieldTakesOnlyIntegerSpellings_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
