@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ inline constexpr std::size_t BackupHistoryCopiesPerSave = 30;
 // The history folder beside a save file.
 std::string BackupHistoryFolder(const std::string& saveFileName);
 
-// Adds `bytes` to the save's history, unless its newest copy already holds
+// Adds `bytes` to the save's history, unless one of its copies already holds
 // them; then keeps the oldest copy and the newest others up to the bound.
 // Removes the leftovers of a run that was killed while it wrote there. False
 // when the history has no copy of these bytes.
@@ -33,6 +34,11 @@ struct HistoryCopy {
 };
 // The copies of the save in its history, oldest first. Nothing is changed.
 std::vector<HistoryCopy> BackupCopiesOf(const std::string& saveFileName);
+
+// The save a file in a history belongs to, by the path as given: the save of
+// its name beside the innermost history folder it lies in. Nothing for a
+// file in no history folder.
+std::optional<std::string> SaveOfBackupCopy(const std::string& fileName);
 
 }  // namespace engine
 
