@@ -117,6 +117,7 @@ private slots:
         Click("Button3");
         QVERIFY(QTest::qWaitFor([this] { return driver->Done(); }, 5000));
         QVERIFY(fixture::ReadFileBytes(save.toStdString()) != SaveFixture::Standard().Bytes());
+        driver->boxes.clear();
 
         QStringList rows;
         bool listFocused = false;
@@ -132,6 +133,7 @@ private slots:
             QTest::keyClick(list, Qt::Key_Return);
         });
         driver->Answer(QMessageBox::Ok);    // the question
+        driver->Answer(QMessageBox::Ok);    // restored
         Menu([this] { RightClick(); }, 1);  // バックアップから戻す
         QVERIFY(QTest::qWaitFor([this] { return driver->Done(); }, 5000));
 
@@ -139,7 +141,10 @@ private slots:
         QVERIFY2(rows[0].contains(QStringLiteral("資金 1234　HP 345　［最初の状態］")),
                  qPrintable(rows[0]));
         QVERIFY(listFocused);
-        QCOMPARE(driver->boxes.last().icon, QMessageBox::Question);
+        QCOMPARE(driver->boxes.size(), 2);
+        QCOMPARE(driver->boxes[0].icon, QMessageBox::Question);
+        QCOMPARE(driver->boxes[1].text, QStringLiteral("バックアップから戻しました。"));
+        QCOMPARE(driver->boxes[1].icon, QMessageBox::Information);
         QCOMPARE(fixture::ReadFileBytes(save.toStdString()), SaveFixture::Standard().Bytes());
         QCOMPARE(FieldText(1), QStringLiteral("1234"));
     }
