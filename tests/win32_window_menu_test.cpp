@@ -50,19 +50,29 @@ protected:
         SendMessageW(form->Handle(), WM_SYSCOMMAND, GetMenuItemID(Menu(), position), 0);
     }
     // Opens a popup menu with `open`, records what it shows, then types
-    // `mnemonic` in it (none: Escape, nothing chosen).
-    std::vector<SeenItem> Popup(const std::function<void()>& open, wchar_t mnemonic = 0) {
+    // `mnemonic` in it (none: Escape, nothing chosen). With `screenshot`, what
+    // the screen shows of the form and the menu is kept under that name.
+    std::vector<SeenItem> Popup(const std::function<void()>& open, wchar_t mnemonic = 0,
+                                const std::string& screenshot = {}) {
         std::vector<SeenItem> seen;
+        const auto look = [&](HWND popup) {
+            seen = fixture::ItemsOf(fixture::MenuOf(popup));
+            if (!screenshot.empty()) {
+                Sleep(200);  // drawn by then
+                RECT both{}, frame{}, shown{};
+                GetWindowRect(form->Handle(), &frame);
+                GetWindowRect(popup, &shown);
+                UnionRect(&both, &frame, &shown);
+                fixture::SaveScreenshot(both, screenshot);
+            }
+            if (mnemonic != 0) {
+                PostMessageW(popup, WM_CHAR, mnemonic, 0);
+            } else {
+                PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+            }
+        };
         {
-            ModalWatcher menu([] { return fixture::FindPopupMenu(); },
-                              [&](HWND popup) {
-                                  seen = fixture::ItemsOf(fixture::MenuOf(popup));
-                                  if (mnemonic != 0) {
-                                      PostMessageW(popup, WM_CHAR, mnemonic, 0);
-                                  } else {
-                                      PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
-                                  }
-                              });
+            ModalWatcher menu([] { return fixture::FindPopupMenu(); }, look);
             open();
             EXPECT_TRUE(menu.Done()) << "no popup menu came and went";
         }
@@ -190,9 +200,12 @@ TEST_F(Win32MenuTest, TheFormsMenuOpensOnARightClickTheMenuKeyAndShiftF10) {
     }
     EXPECT_TRUE(recorder->Messages().empty());
 
+    fixture::SaveScreenshot(form->Handle(), "win32-window-nothing-picked");
     Select(WriteFile("ヌビラカSA.QXD", SaveFixture::Standard()));
-    EXPECT_EQ(Popup([&] { RightClickOn(Item(ControlId("CheckBox2"))); }),
-              (std::vector<SeenItem>{{RestoreText, true}, {FolderText, true}, {AboutText, true}}));
+    fixture::SaveScreenshot(form->Handle(), "win32-window-picked");
+    EXPECT_EQ(
+        Popup([&] { RightClickOn(Item(ControlId("CheckBox2"))); }, L'\0', "win32-window-menu"),
+        (std::vector<SeenItem>{{RestoreText, true}, {FolderText, true}, {AboutText, true}}));
     recorder->Clear();
     Popup([&] { RightClickOn(form->Handle()); }, L'a');  // バージョン情報(&A)
     ASSERT_EQ(recorder->Messages().size(), 1u);
