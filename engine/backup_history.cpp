@@ -251,22 +251,28 @@ std::vector<HistoryCopy> BackupCopiesOf(const std::string& saveFileName) {
     return copies;
 }
 
-std::optional<std::string> SaveOfBackupCopy(const std::string& fileName) {
+bool IsHistoryFolderName(std::string_view name) {
     // As the file system tells folder names apart: Windows ignores the case.
-    const auto folded = [](std::string name) {
+    const std::string_view history = BackupHistoryFolderName;
+    return name.size() == history.size() &&
+           std::equal(name.begin(), name.end(), history.begin(), [](char a, char b) {
 #ifdef _WIN32
-        std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        });
+               const auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+               };
+               return lower(a) == lower(b);
+#else
+               return a == b;
 #endif
-        return name;
-    };
-    const std::string history = folded(BackupHistoryFolderName);
+           });
+}
+
+std::optional<std::string> SaveOfBackupCopy(const std::string& fileName) {
     // Lexically: ".." leads out of a folder, not into it.
     const std::filesystem::path file = PathFromUtf8(fileName).lexically_normal();
     for (std::filesystem::path folder = file.parent_path(); folder.has_relative_path();
          folder = folder.parent_path()) {
-        if (folded(Utf8FromPath(folder.filename())) == history) {
+        if (IsHistoryFolderName(Utf8FromPath(folder.filename()))) {
             return Utf8FromPath(folder.parent_path() / file.filename());
         }
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -34,6 +35,10 @@ struct HistoryCopy {
 };
 // The copies of the save in its history, oldest first. Nothing is changed.
 std::vector<HistoryCopy> BackupCopiesOf(const std::string& saveFileName);
+
+// Whether a folder's name is the history's, as the file system compares
+// names (without regard to case on Windows).
+bool IsHistoryFolderName(std::string_view name);
 
 // The save a file in a history belongs to, by the path as given: the save of
 // its name beside the innermost history folder it lies in. Nothing for a
