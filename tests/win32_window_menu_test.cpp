@@ -242,6 +242,8 @@ TEST_F(Win32MenuTest, TheRestoreButtonOpensTheListOnceASaveIsPicked) {
     EXPECT_EQ(selected, 1) << "the first copy; the newest is the save now";
     EXPECT_TRUE(recorder->Messages().empty());
     EXPECT_TRUE(IsWindowEnabled(button));
+    // Greyed while its list was up, it has the focus back.
+    EXPECT_EQ(GetFocus(), button);
 }
 
 }  // namespace
