@@ -26,16 +26,22 @@ engine::Word16 Word(int value) {
     return static_cast<engine::Word16>(value);
 }
 
-// Marks a command as running for as long as it lasts.
-class RunningCommand {
+}  // namespace
+
+// Marks a command as running for as long as it lasts; 元に戻す follows.
+class FormCommands::RunningCommand {
 public:
-    explicit RunningCommand(bool& running) : running_(running), entered_(!running) {
-        running_ = true;
+    explicit RunningCommand(FormCommands& commands)
+        : commands_(commands), entered_(!commands.running_) {
+        if (!entered_) return;
+        commands_.running_ = true;
+        commands_.ShowRestoreButtonState();
     }
     ~RunningCommand() {
         if (!entered_) return;
-        running_ = false;
+        commands_.running_ = false;
         engine::RemoveLiveTemporaries();
+        commands_.ShowRestoreButtonState();
     }
     RunningCommand(const RunningCommand&) = delete;
     RunningCommand& operator=(const RunningCommand&) = delete;
@@ -43,11 +49,13 @@ public:
     bool Entered() const { return entered_; }
 
 private:
-    bool& running_;
+    FormCommands& commands_;
     bool entered_;
 };
 
-}  // namespace
+void FormCommands::ShowRestoreButtonState() {
+    view_.SetRestoreButtonEnabled(MenuItemEnabled(MenuItem::RestoreFromBackup));
+}
 
 bool FormCommands::Construct(std::optional<std::string> gameFolder) {
     gameFolder_ = std::move(gameFolder);
@@ -55,9 +63,11 @@ bool FormCommands::Construct(std::optional<std::string> gameFolder) {
         engine::ShowMessage(engine::messages::WorkAreaFailed, engine::MessageIcon::Error);
         engine::FreeWorkAreas();
         released_ = true;
+        ShowRestoreButtonState();
         return false;
     }
     engine::State.Located = false;
+    ShowRestoreButtonState();
     return true;
 }
 
@@ -91,7 +101,7 @@ void FormCommands::ShowGeneral(int level, int experience, int totalNp) {
 }
 
 void FormCommands::Button1Click() {
-    const RunningCommand command(running_);
+    const RunningCommand command(*this);
     if (!command.Entered()) return;
     ClampFields();
     const std::optional<std::string> chosen =
@@ -102,7 +112,7 @@ void FormCommands::Button1Click() {
 
 bool FormCommands::SelectFile(const std::string& path) {
     if (path.empty() || !TakesFiles()) return false;
-    const RunningCommand command(running_);
+    const RunningCommand command(*this);
     ClampFields();
     std::error_code error;
     const std::filesystem::path absolute =
@@ -113,10 +123,13 @@ bool FormCommands::SelectFile(const std::string& path) {
 
 void FormCommands::SelectChosen(const std::string& path) {
     engine::SetSaveFileName(path);
+    refusedCopy_.reset();
     view_.SetCaption(std::string(FormLayout.Caption) + std::string(CaptionSeparator) +
                      engine::StoredFileName(path));
     // A copy in the history is what the player goes back to: never edited.
     if (engine::IsInBackupHistory(path)) {
+        // The menu now acts on the save it belongs to, as the message says.
+        refusedCopy_ = path;
         engine::ShowMessage(engine::messages::BackupNotEditable, engine::MessageIcon::Exclamation);
         return;
     }
@@ -138,7 +151,7 @@ void FormCommands::SelectChosen(const std::string& path) {
 }
 
 void FormCommands::Button2Click() {
-    const RunningCommand command(running_);
+    const RunningCommand command(*this);
     if (!command.Entered()) return;
     SetField(NumberField::CSpinEdit1, RecommendedGold);
     SetField(NumberField::CSpinEdit2, RecommendedHp);
@@ -165,7 +178,7 @@ engine::EditRequest FormCommands::ReadRequest() {
 }
 
 void FormCommands::Button3Click() {
-    const RunningCommand command(running_);
+    const RunningCommand command(*this);
     if (!command.Entered()) return;
     ClampFields();
     if (engine::State.SaveFileName.empty()) {
@@ -194,6 +207,10 @@ void FormCommands::Button4Click() {
     view_.Close();
 }
 
+void FormCommands::Button5Click() {
+    MenuItemClick(MenuItem::RestoreFromBackup);
+}
+
 void FormCommands::ChangeTCSpinEdit() {
     if (!engine::State.Located) return;
     // While a number is typed it may lie outside 1 to 21: then nothing is shown.
@@ -209,7 +226,7 @@ bool FormCommands::MenuItemEnabled(MenuItem item) const {
 
 void FormCommands::MenuItemClick(MenuItem item) {
     if (!MenuItemEnabled(item)) return;
-    const RunningCommand command(running_);
+    const RunningCommand command(*this);
     switch (item) {
         case MenuItem::RestoreFromBackup:
             RestoreFromBackup();
@@ -238,11 +255,47 @@ std::string RowOf(const engine::RestorePoint& point) {
     return row;
 }
 
+// The copy first chosen in the list: the refused copy, or else the newest
+// that would change the save (after an edit, the save as it was before it).
+std::size_t FirstChoice(const std::vector<engine::RestorePoint>& points,
+                        const std::optional<std::string>& refusedCopy) {
+    // The copies of one save differ in their folders' names alone.
+    const auto folderOf = [](const std::string& path) {
+        return engine::PathFromUtf8(path).lexically_normal().parent_path().filename();
+    };
+    if (refusedCopy) {
+        for (std::size_t row = 0; row < points.size(); ++row) {
+            if (folderOf(points[row].Path) == folderOf(*refusedCopy)) return row;
+        }
+    }
+    for (std::size_t row = 0; row < points.size(); ++row) {
+        if (!points[row].SameAsNow) return row;
+    }
+    return 0;
+}
+
+// Whether the copy still holds what the save holds, now that it was chosen:
+// the game may have saved while the list was up.
+bool StillSameAsNow(const std::string& save, const std::string& copy) {
+    for (const engine::RestorePoint& point : engine::RestorePointsOf(save)) {
+        if (point.Path == copy) return point.SameAsNow;
+    }
+    return false;
+}
+
 }  // namespace
 
+std::string FormCommands::MenuSave() const {
+    if (refusedCopy_) {
+        if (std::optional<std::string> save = engine::SaveOfBackupCopy(*refusedCopy_)) return *save;
+    }
+    return engine::State.SaveFileName;
+}
+
 void FormCommands::RestoreFromBackup() {
-    // Read now: the restore ends with a Select, which sets it anew.
-    const std::string save = engine::State.SaveFileName;
+    // Read now: the restore ends with a Select, which sets them anew.
+    const std::string save = MenuSave();
+    const std::optional<std::string> refusedCopy = refusedCopy_;
     const std::vector<engine::RestorePoint> points = engine::RestorePointsOf(save);
     if (points.empty()) {
         engine::ShowMessage(engine::messages::NoBackupCopies, engine::MessageIcon::Information);
@@ -251,9 +304,14 @@ void FormCommands::RestoreFromBackup() {
     std::vector<std::string> rows;
     for (const engine::RestorePoint& point : points)
         rows.push_back(RowOf(point));
-    const std::optional<std::size_t> chosen = view_.ShowRestoreDialog(rows);
+    const std::optional<std::size_t> chosen =
+        view_.ShowRestoreDialog(rows, FirstChoice(points, refusedCopy));
     if (!chosen || *chosen >= points.size()) return;
     const engine::RestorePoint& point = points[*chosen];
+    if (point.SameAsNow && StillSameAsNow(save, point.Path)) {
+        engine::ShowMessage(engine::messages::SameAsNow, engine::MessageIcon::Information);
+        return;
+    }
     if (engine::ShowMessage(
             Filled(engine::messages::ConfirmRestore, {engine::StoredFileName(save), point.Taken}),
             engine::MessageIcon::Question,
@@ -277,10 +335,11 @@ void FormCommands::RestoreFromBackup() {
     // The window then shows the restored values, and the .BAK is made anew.
     ClampFields();
     SelectChosen(save);
+    engine::ShowMessage(engine::messages::Restored, engine::MessageIcon::Information);
 }
 
 void FormCommands::OpenBackupFolder() {
-    const std::string& save = engine::State.SaveFileName;
+    const std::string save = MenuSave();
     if (!engine::HasBackupHistory(save)) {
         engine::ShowMessage(engine::messages::NoBackupFolder, engine::MessageIcon::Information);
         return;

@@ -42,6 +42,7 @@ public:
     void Button2Click();  // 推奨
     void Button3Click();  // 実行
     void Button4Click();  // 終了
+    void Button5Click();  // 元に戻す: the menu's バックアップから戻す
     void ChangeTCSpinEdit();
 
     // A file named outside the open dialog, dropped on the window or given at
@@ -70,6 +71,12 @@ public:
     const std::optional<std::string>& GameFolder() const { return gameFolder_; }
 
 private:
+    class RunningCommand;
+    // 元に戻す as the menu's item stands now.
+    void ShowRestoreButtonState();
+    // The save the menu acts on: after a copy in the history was refused,
+    // the save it belongs to.
+    std::string MenuSave() const;
     void ClampFields();
     // Execute's request from the fields and ticks, once they are clamped.
     engine::EditRequest ReadRequest();
@@ -83,6 +90,8 @@ private:
     std::optional<std::string> gameFolder_;
     bool running_ = false;
     bool released_ = false;
+    // The copy in the history the last Select refused, if it was one.
+    std::optional<std::string> refusedCopy_;
 };
 
 }  // namespace editor

@@ -45,7 +45,7 @@ inline constexpr NumberRange GeneralRange{0, 21};
 inline constexpr NumberRange NoRange{0, 0};
 
 // In tab order where there is one, then the rest in the order of the table.
-inline constexpr std::array<ControlLayout, 18> Controls{{
+inline constexpr std::array<ControlLayout, 19> Controls{{
     {"Button1", ControlKind::PushButton, 216, 16, 73, 25, "選択", false, 0, NoRange,
      ControlFont::Window},
     {"Button2", ControlKind::PushButton, 216, 48, 73, 25, "推奨", false, 1, NoRange,
@@ -54,19 +54,21 @@ inline constexpr std::array<ControlLayout, 18> Controls{{
      ControlFont::Window},
     {"Button4", ControlKind::PushButton, 216, 112, 73, 25, "終了", false, 3, NoRange,
      ControlFont::Window},
-    {"CSpinEdit1", ControlKind::NumberField, 112, 16, 73, 21, "", false, 4, WordRange,
+    {"Button5", ControlKind::PushButton, 216, 144, 73, 25, "元に戻す", false, 4, NoRange,
      ControlFont::Window},
-    {"CSpinEdit2", ControlKind::NumberField, 112, 40, 73, 21, "", false, 5, WordRange,
+    {"CSpinEdit1", ControlKind::NumberField, 112, 16, 73, 21, "", false, 5, WordRange,
      ControlFont::Window},
-    {"CSpinEdit3", ControlKind::NumberField, 112, 72, 73, 21, "", false, 6, WordRange,
+    {"CSpinEdit2", ControlKind::NumberField, 112, 40, 73, 21, "", false, 6, WordRange,
      ControlFont::Window},
-    {"CSpinEdit4", ControlKind::NumberField, 112, 104, 73, 21, "", false, 7, GeneralRange,
+    {"CSpinEdit3", ControlKind::NumberField, 112, 72, 73, 21, "", false, 7, WordRange,
      ControlFont::Window},
-    {"CSpinEdit5", ControlKind::NumberField, 112, 128, 73, 21, "", false, 8, WordRange,
+    {"CSpinEdit4", ControlKind::NumberField, 112, 104, 73, 21, "", false, 8, GeneralRange,
      ControlFont::Window},
-    {"CSpinEdit6", ControlKind::NumberField, 112, 152, 73, 21, "", false, 9, WordRange,
+    {"CSpinEdit5", ControlKind::NumberField, 112, 128, 73, 21, "", false, 9, WordRange,
      ControlFont::Window},
-    {"CSpinEdit7", ControlKind::NumberField, 112, 176, 73, 21, "", false, 10, WordRange,
+    {"CSpinEdit6", ControlKind::NumberField, 112, 152, 73, 21, "", false, 10, WordRange,
+     ControlFont::Window},
+    {"CSpinEdit7", ControlKind::NumberField, 112, 176, 73, 21, "", false, 11, WordRange,
      ControlFont::Window},
     {"CheckBox1", ControlKind::TickBox, 16, 18, 89, 17, "資金（GOLD）", true, std::nullopt, NoRange,
      ControlFont::TickBox},
@@ -89,10 +91,10 @@ inline constexpr std::string_view InitialFieldText = "0";
 
 // Where a number field or tick box stands in the table.
 constexpr const ControlLayout& LayoutOf(NumberField field) {
-    return Controls[4 + static_cast<std::size_t>(field)];
+    return Controls[5 + static_cast<std::size_t>(field)];
 }
 constexpr const ControlLayout& LayoutOf(TickBox box) {
-    return Controls[11 + static_cast<std::size_t>(box)];
+    return Controls[12 + static_cast<std::size_t>(box)];
 }
 static_assert(LayoutOf(NumberField::CSpinEdit1).Name == "CSpinEdit1" &&
               LayoutOf(NumberField::CSpinEdit7).Name == "CSpinEdit7");

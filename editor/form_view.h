@@ -48,8 +48,12 @@ public:
     // Asks the window to close, which runs CloseApp like its own close box.
     virtual void Close() = 0;
     // Modal: the list of copies to go back to, one row each, with 戻す and
-    // キャンセル; the row chosen, or nothing when the user cancels.
-    virtual std::optional<std::size_t> ShowRestoreDialog(const std::vector<std::string>& rows) = 0;
+    // キャンセル, `selected` the row chosen at first; the row chosen, or
+    // nothing when the user cancels.
+    virtual std::optional<std::size_t> ShowRestoreDialog(const std::vector<std::string>& rows,
+                                                         std::size_t selected) = 0;
+    // 元に戻す can be pressed only while バックアップから戻す can be chosen.
+    virtual void SetRestoreButtonEnabled(bool enabled) = 0;
     // The folder in the system's file manager; false when it could not be shown.
     virtual bool OpenFolder(const std::string& folder) = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -198,10 +199,11 @@ bool AddToBackupHistory(const std::string& saveFileName, const std::vector<std::
     const auto flushed = [&history](bool changed) { return !changed || FlushFolder(history); };
 
     std::vector<std::string>& copies = listing->copies;  // of this save, oldest first
-    if (!copies.empty()) {
-        const std::optional<std::vector<std::uint8_t>> newest =
-            ReadSmallFile(Inside(Inside(history, copies.back()), name), bytes.size());
-        if (newest && *newest == bytes) return flushed(removed);
+    // A state kept once is kept: the Select after a restore files nothing.
+    for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy) {
+        const std::optional<std::vector<std::uint8_t>> kept =
+            ReadSmallFile(Inside(Inside(history, *copy), name), bytes.size());
+        if (kept && *kept == bytes) return flushed(removed);
     }
 
     const std::optional<std::string> folder = NewStampFolder(history, listing->folders);
@@ -247,6 +249,34 @@ std::vector<HistoryCopy> BackupCopiesOf(const std::string& saveFileName) {
     std::sort(copies.begin(), copies.end(),
               [](const HistoryCopy& a, const HistoryCopy& b) { return a.Stamp < b.Stamp; });
     return copies;
+}
+
+bool IsHistoryFolderName(std::string_view name) {
+    // As the file system tells folder names apart: Windows ignores the case.
+    const std::string_view history = BackupHistoryFolderName;
+    return name.size() == history.size() &&
+           std::equal(name.begin(), name.end(), history.begin(), [](char a, char b) {
+#ifdef _WIN32
+               const auto lower = [](char c) {
+                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+               };
+               return lower(a) == lower(b);
+#else
+               return a == b;
+#endif
+           });
+}
+
+std::optional<std::string> SaveOfBackupCopy(const std::string& fileName) {
+    // Lexically: ".." leads out of a folder, not into it.
+    const std::filesystem::path file = PathFromUtf8(fileName).lexically_normal();
+    for (std::filesystem::path folder = file.parent_path(); folder.has_relative_path();
+         folder = folder.parent_path()) {
+        if (IsHistoryFolderName(Utf8FromPath(folder.filename()))) {
+            return Utf8FromPath(folder.parent_path() / file.filename());
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace engine

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -16,7 +18,7 @@ inline constexpr std::size_t BackupHistoryCopiesPerSave = 30;
 // The history folder beside a save file.
 std::string BackupHistoryFolder(const std::string& saveFileName);
 
-// Adds `bytes` to the save's history, unless its newest copy already holds
+// Adds `bytes` to the save's history, unless one of its copies already holds
 // them; then keeps the oldest copy and the newest others up to the bound.
 // Removes the leftovers of a run that was killed while it wrote there. False
 // when the history has no copy of these bytes.
@@ -33,6 +35,15 @@ struct HistoryCopy {
 };
 // The copies of the save in its history, oldest first. Nothing is changed.
 std::vector<HistoryCopy> BackupCopiesOf(const std::string& saveFileName);
+
+// Whether a folder's name is the history's, as the file system compares
+// names (without regard to case on Windows).
+bool IsHistoryFolderName(std::string_view name);
+
+// The save a file in a history belongs to, by the path as given: the save of
+// its name beside the innermost history folder it lies in. Nothing for a
+// file in no history folder.
+std::optional<std::string> SaveOfBackupCopy(const std::string& fileName);
 
 }  // namespace engine
 

@@ -43,6 +43,8 @@ inline constexpr const char* RestoreFailed =
 inline constexpr const char* NoBackupCopies = "このセーブファイルのバックアップはまだありません。";
 inline constexpr const char* NoBackupFolder = "バックアップフォルダーはまだありません。";
 inline constexpr const char* FolderNotShown = "フォルダーを開けませんでした。";
+inline constexpr const char* SameAsNow = "このバックアップは現在のセーブファイルと同じ内容です。";
+inline constexpr const char* Restored = "バックアップから戻しました。";
 // The version box: the program and its version, the licence, where the history is kept.
 inline constexpr const char* AboutText =
     "{}\n\nMIT License\nCopyright (c) 2026\nヌビラカ Editor contributors\n\n"

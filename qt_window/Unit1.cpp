@@ -60,6 +60,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(ui->Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     connect(ui->CSpinEdit4, &TCSpinEdit::Change, this, &TForm1::ChangeTCSpinEdit);
     SetUpKeyboard();
     SetUpMenu();
@@ -261,6 +262,9 @@ void TForm1::Button3Click() {
 }
 void TForm1::Button4Click() {
     commands_.Button4Click();
+}
+void TForm1::Button5Click() {
+    commands_.Button5Click();
 }
 void TForm1::ChangeTCSpinEdit() {
     commands_.ChangeTCSpinEdit();

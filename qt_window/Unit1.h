@@ -48,6 +48,7 @@ public slots:
     void Button2Click();  // 推奨: take the recommended values
     void Button3Click();  // 実行: write the ticked values
     void Button4Click();  // 終了: close
+    void Button5Click();  // 元に戻す: back to a copy in the history
     void ChangeTCSpinEdit();
 
     // editor::FormView
@@ -57,8 +58,10 @@ public slots:
     void SetCaption(const std::string& caption) override;
     std::optional<std::string> ShowOpenDialog(const editor::OpenDialogRequest& request) override;
     void Close() override;
-    std::optional<std::size_t> ShowRestoreDialog(const std::vector<std::string>& rows) override;
+    std::optional<std::size_t> ShowRestoreDialog(const std::vector<std::string>& rows,
+                                                 std::size_t selected) override;
     bool OpenFolder(const std::string& folder) override;
+    void SetRestoreButtonEnabled(bool enabled) override;
 
     // The form's menu at `at`, a point on the screen.
     void ShowFormMenu(const QPoint& at);
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     editor::FormCommands commands_{*this};
     bool centred_ = false;
+    bool restoreButtonHadFocus_ = false;
     std::optional<std::string> dialogFolder_;
 };
 

@@ -212,18 +212,25 @@ TEST_F(MakeBackupTest, TheCopysFolderIsNamedForTheLocalTimeInAnyZone) {
 #endif
 }
 
-TEST_F(MakeBackupTest, ASelectOfTheSameBytesAsTheNewestCopyAddsNone) {
+TEST_F(MakeBackupTest, ASelectOfBytesAKeptCopyHoldsAddsNone) {
     ASSERT_TRUE(Select(save));
     ASSERT_TRUE(Select(save));
     EXPECT_EQ(History().size(), 1u);
-    // Only the newest copy counts: going back to older bytes is a new copy.
+    // Back to bytes an older copy holds, as after a restore: still kept once.
     fixture::WriteFileBytes(save, Version(1));
+    ASSERT_TRUE(Select(save));
+    fixture::WriteFileBytes(save, Version(2));
     ASSERT_TRUE(Select(save));
     SaveFixture::Standard().WriteTo(save);
     ASSERT_TRUE(Select(save));
+    fixture::WriteFileBytes(save, Version(1));
     ASSERT_TRUE(Select(save));
-    EXPECT_EQ(HistoryBytes(), (Copies{SaveFixture::Standard().Bytes(), Version(1),
-                                      SaveFixture::Standard().Bytes()}));
+    EXPECT_EQ(HistoryBytes(), (Copies{SaveFixture::Standard().Bytes(), Version(1), Version(2)}));
+    // Another save's copy of the same bytes is not this save's.
+    const std::string other = dir.File("ヌビラカSB.QXD");
+    fixture::WriteFileBytes(other, Version(1));
+    ASSERT_TRUE(Select(other));
+    EXPECT_EQ(testing_support::HistoryCopies(dir.Path(), "ヌビラカSB.QXD").size(), 1u);
     EXPECT_TRUE(recorder.Messages().empty());
 }
 

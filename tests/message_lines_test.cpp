@@ -82,7 +82,11 @@ TEST_F(MessageLines, TheLongerBoxesBreakAtPhrasesAndHoldNoDoubleSpace) {
     ExpectPhrasedLines("the version box", OnlyMessage());
     recorder.Clear();
 
-    form.ChooseRowNext(0);
+    // A second, different save, so that the older copy is one to go back to.
+    fixture::SaveFixture::Stamped(1).WriteTo(save);
+    form.Select(save);
+    recorder.Clear();
+    form.ChooseRowNext(1);
     recorder.Answer(engine::MessageAnswer::Cancel);
     form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
     ExpectPhrasedLines("the restore question", OnlyMessage());

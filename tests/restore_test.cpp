@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "editor/form_layout.h"
 #include "editor/form_view.h"
 #include "editor/version.h"
+#include "engine/backup_history.h"
 #include "engine/messages.h"
 #include "engine/save_file.h"
 #include "fixture/save_fixture.h"
@@ -105,14 +109,17 @@ TEST_F(RestoreTest, PutsTheCopyInPlaceKeepsTheSaveAsItWasAndSelectsItAgain) {
     recorder.Answer(engine::MessageAnswer::Ok);
     form.ChooseRowNext(0);
     form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
-    EXPECT_EQ(Texts().size(), 1u) << "more than the question";
+    // The question, then, once the save is selected again, that it is done.
+    EXPECT_EQ(Texts(), (std::vector<std::string>{Texts().front(), engine::messages::Restored}));
+    EXPECT_EQ(recorder.Messages().back().Icon, MessageIcon::Information);
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
     // The edited save went into the history first; the Select after the
-    // restore showed its values and made the backups of it.
+    // restore showed its values and made the .BAK of it, and filed nothing:
+    // the first copy holds those bytes.
     const auto copies = testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD");
-    ASSERT_EQ(copies.size(), 3u);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0].Bytes, SaveFixture::Standard().Bytes());
     EXPECT_EQ(copies[1].Bytes, edited);
-    EXPECT_EQ(copies[2].Bytes, SaveFixture::Standard().Bytes());
     EXPECT_EQ(fixture::ReadFileBytes(dir.File("ヌビラカSA.BAK")), SaveFixture::Standard().Bytes());
     EXPECT_EQ(form.FieldText(editor::NumberField::CSpinEdit1), std::to_string(fixture::KnownGold));
     EXPECT_TRUE(engine::State.Located);
@@ -128,10 +135,10 @@ TEST_F(RestoreTest, WorksWhenTheSavesBlocksCannotBeLocated) {
     recorder.Clear();
     form.ChooseRowNext(0);
     form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
-    EXPECT_EQ(Texts().size(), 1u);  // the question, and no message after it
+    // The question, and no message but the last after it.
+    EXPECT_EQ(Texts(), (std::vector<std::string>{Texts().front(), engine::messages::Restored}));
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
-    EXPECT_EQ(HistoryNewest(), SaveFixture::Standard().Bytes());
-    EXPECT_EQ(testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD")[1].Bytes, damaged);
+    EXPECT_EQ(HistoryNewest(), damaged);
     EXPECT_TRUE(engine::State.Located);
 }
 
@@ -181,23 +188,34 @@ TEST_F(RestoreTest, TheMenuFollowsTheFormsState) {
         return enabled;
     };
     EXPECT_EQ(states(), (std::vector<bool>{false, false, true})) << "nothing picked";
+    EXPECT_FALSE(form.RestoreButtonEnabled()) << "元に戻す with nothing picked";
     form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
     form.Commands().MenuItemClick(MenuItem::OpenBackupFolder);
+    form.Commands().Button5Click();
     EXPECT_TRUE(recorder.Messages().empty()) << "a disabled item ran";
 
     SaveFixture::Standard().WriteTo(save);
     form.Select(save);
     EXPECT_EQ(states(), (std::vector<bool>{true, true, true}));
+    EXPECT_TRUE(form.RestoreButtonEnabled());
 
-    // While a box is up, nothing can be chosen.
+    // While a box is up, nothing can be chosen, nor 元に戻す pressed.
     std::vector<bool> duringBox;
+    bool buttonDuringBox = true;
     engine::InstallMessagePresenter([&](const engine::Message&) {
         duringBox = states();
+        buttonDuringBox = form.RestoreButtonEnabled();
         return engine::MessageAnswer::Ok;
     });
     form.Commands().MenuItemClick(MenuItem::About);
     engine::InstallMessagePresenter(nullptr);
     EXPECT_EQ(duringBox, (std::vector<bool>{false, false, false}));
+    EXPECT_FALSE(buttonDuringBox);
+    EXPECT_TRUE(form.RestoreButtonEnabled()) << "after the box";
+
+    // 元に戻す opens the menu item's list.
+    form.Commands().Button5Click();
+    EXPECT_EQ(form.LastRows().size(), 1u);
 }
 
 TEST_F(RestoreTest, TheFolderOpensOnlyOnceThereIsOne) {
@@ -219,6 +237,224 @@ TEST_F(RestoreTest, TheFolderOpensOnlyOnceThereIsOne) {
     EXPECT_TRUE(std::filesystem::equivalent(
         engine::PathFromUtf8(form.OpenedFolders()[0]),
         dir.Path() / engine::PathFromUtf8(testing_support::HistoryFolderName)));
+}
+
+// The list starts on the newest copy that would change the save; with none,
+// on the newest.
+struct FirstChoiceCase {
+    const char* name;
+    std::vector<engine::Word16> copies;  // the copies' gold, oldest first
+    engine::Word16 now;                  // the save's
+    std::size_t chosen;                  // row, newest first
+};
+
+class FirstChoiceTest : public RestoreTest,
+                        public ::testing::WithParamInterface<FirstChoiceCase> {};
+
+TEST_P(FirstChoiceTest, IsTheNewestCopyThatDiffersFromTheSave) {
+    const FirstChoiceCase& row = GetParam();
+    for (std::size_t i = 0; i < row.copies.size(); ++i)
+        PutCopy("2026-12-20 10-0" + std::to_string(i) + "-00.000", "ヌビラカSA.QXD",
+                WithGold(row.copies[i]));
+    fixture::WriteFileBytes(save, WithGold(row.now));
+    engine::SetSaveFileName(save);  // picked, without the Select that would file it
+    form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
+    ASSERT_EQ(form.LastRows().size(), row.copies.size());
+    EXPECT_EQ(form.LastFirstChoice(), row.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, FirstChoiceTest,
+                         ::testing::Values(FirstChoiceCase{"NewestDiffers", {1, 2, 3}, 9, 0},
+                                           FirstChoiceCase{"NewestIsTheSaveNow", {1, 2, 3}, 3, 1},
+                                           FirstChoiceCase{
+                                               "AnOlderIsTheSaveNowToo", {3, 2, 3}, 3, 1},
+                                           FirstChoiceCase{"OnlyTheSaveNow", {3}, 3, 0},
+                                           FirstChoiceCase{"EveryCopyIsTheSaveNow", {3, 3}, 3, 0}),
+                         [](const ::testing::TestParamInfo<FirstChoiceCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// Edit, undo, undo the undo: each step starts on the state before it, and
+// the history holds each state once.
+TEST_F(RestoreTest, TheFirstChoiceAfterAnEditIsTheSaveBeforeItAndEachUndoFilesOneCopy) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    form.Commands().Button2Click();
+    form.Commands().Button3Click();
+    const std::vector<std::uint8_t> edited = fixture::ReadFileBytes(save);
+    recorder.Clear();
+    for (int undo = 0; undo < 4; ++undo) {
+        SCOPED_TRACE(undo);
+        const bool toEdited = undo % 2 == 1;
+        form.TakeFirstChoiceNext();
+        form.Commands().Button5Click();  // 元に戻す
+        EXPECT_EQ(Texts().back(), engine::messages::Restored);
+        EXPECT_EQ(fixture::ReadFileBytes(save),
+                  toEdited ? edited : SaveFixture::Standard().Bytes());
+        const auto copies = testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD");
+        ASSERT_EQ(copies.size(), 2u);
+        EXPECT_EQ(copies[0].Bytes, SaveFixture::Standard().Bytes());
+        EXPECT_EQ(copies[1].Bytes, edited);
+        recorder.Clear();
+    }
+}
+
+// The copy that holds what the save holds puts nothing back, and says so.
+TEST_F(RestoreTest, TheCopyThatIsTheSaveNowReplacesNothing) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    const std::vector<std::string> treeBefore = testing_support::FolderTree(dir.Path());
+    recorder.Clear();
+    form.TakeFirstChoiceNext();  // the only copy, ［現在のファイル］
+    form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
+    ASSERT_EQ(form.LastRows().size(), 1u);
+    EXPECT_NE(form.LastRows()[0].find(editor::RestoreDialog.SameAsNowMark), std::string::npos);
+    ASSERT_EQ(Texts(), std::vector<std::string>{engine::messages::SameAsNow});
+    EXPECT_EQ(recorder.Messages()[0].Icon, MessageIcon::Information);
+    EXPECT_EQ(testing_support::FolderTree(dir.Path()), treeBefore);
+    EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
+}
+
+// A list that the game saved under: the copy marked as the save is no longer
+// it, and choosing it goes back to it.
+class ListWhileTheGameSaves : public fixture::ScriptedForm {
+public:
+    std::optional<std::size_t> ShowRestoreDialog(const std::vector<std::string>& rows,
+                                                 std::size_t selected) override {
+        if (onShown) onShown();
+        return ScriptedForm::ShowRestoreDialog(rows, selected);
+    }
+    std::function<void()> onShown;
+};
+
+TEST_F(RestoreTest, TheCopyMarkedAsTheSaveIsPutBackWhenTheGameSavedWhileTheListWasUp) {
+    ListWhileTheGameSaves game;
+    ASSERT_TRUE(game.Commands().Construct(std::nullopt));
+    SaveFixture::Standard().WriteTo(save);
+    game.Select(save);
+    game.onShown = [this] { fixture::WriteFileBytes(save, WithGold(77)); };
+    recorder.Clear();
+    recorder.Answer(engine::MessageAnswer::Ok);
+    game.TakeFirstChoiceNext();
+    game.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
+    EXPECT_NE(game.LastRows()[0].find(editor::RestoreDialog.SameAsNowMark), std::string::npos);
+    EXPECT_EQ(Texts().back(), engine::messages::Restored);
+    EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
+    EXPECT_EQ(HistoryNewest(), WithGold(77));
+    game.Commands().CloseApp();
+}
+
+// Gold and HP only for a copy whose blocks Select would find: within the
+// part of the file the image holds, each block whole.
+TEST_F(RestoreTest, ACopyShowsValuesOnlyWhereSelectWouldLocateIt) {
+    const auto longWithBlocksFrom = [](std::size_t from) {
+        SaveFixture file(std::size_t{engine::SaveImageCapacity} + 4096);
+        for (std::size_t block = 0; block < engine::BlockCount; ++block)
+            file.PutBlock(engine::AllBlocks[block],
+                          from + SaveFixture::StandardMarkerAt[block] - 101);
+        return file.Bytes();
+    };
+    const std::size_t capacity = engine::SaveImageCapacity;
+    const std::vector<std::vector<std::uint8_t>> copies = {
+        longWithBlocksFrom(101),              // a longer file, blocks early: shown
+        longWithBlocksFrom(capacity + 16),    // every block past the image
+        longWithBlocksFrom(capacity - 1300),  // the last blocks cross its end
+    };
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        PutCopy("2026-12-20 10-0" + std::to_string(i) + "-00.000", "ヌビラカSA.QXD", copies[i]);
+    SaveFixture::Standard().WriteTo(save);
+    engine::SetSaveFileName(save);
+    form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
+    EXPECT_EQ(form.LastRows(), (std::vector<std::string>{
+                                   "2026/12/20 10:02:00　（値を読み取れません）",
+                                   "2026/12/20 10:01:00　（値を読み取れません）",
+                                   "2026/12/20 10:00:00　資金 1234　HP 345　［最初の状態］",
+                               }));
+    // As Select finds them.
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        SCOPED_TRACE(i);
+        fixture::WriteFileBytes(save, copies[i]);
+        form.Select(save);
+        EXPECT_EQ(engine::State.Located, i == 0);
+    }
+}
+
+// After a copy in the history was refused, the menu and 元に戻す act on the
+// save it belongs to, the one of its name beside the history folder.
+TEST_F(RestoreTest, AfterARefusedCopyTheMenuActsOnItsSave) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    fixture::WriteFileBytes(save, WithGold(10));
+    form.Select(save);
+    fixture::WriteFileBytes(save, WithGold(20));
+    form.Select(save);
+    const auto copies = testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD");
+    ASSERT_EQ(copies.size(), 3u);
+    const std::filesystem::path history =
+        dir.Path() / engine::PathFromUtf8(testing_support::HistoryFolderName);
+    const std::string refused = testing_support::Utf8(
+        history / engine::PathFromUtf8(copies[1].Folder) / engine::PathFromUtf8("ヌビラカSA.QXD"));
+    form.Select(refused);
+    ASSERT_EQ(recorder.Messages().back().Text, engine::messages::BackupNotEditable);
+    EXPECT_TRUE(form.RestoreButtonEnabled());
+    recorder.Clear();
+
+    form.Commands().MenuItemClick(MenuItem::OpenBackupFolder);
+    ASSERT_EQ(form.OpenedFolders().size(), 1u);
+    EXPECT_TRUE(
+        std::filesystem::equivalent(engine::PathFromUtf8(form.OpenedFolders()[0]), history));
+
+    recorder.Answer(engine::MessageAnswer::Ok);
+    form.TakeFirstChoiceNext();
+    form.Commands().Button5Click();
+    ASSERT_EQ(form.LastRows().size(), 3u);
+    EXPECT_EQ(form.LastFirstChoice(), 1u) << "the refused copy";
+    ASSERT_EQ(Texts().size(), 2u);
+    EXPECT_EQ(recorder.Messages()[0].Text, "ヌビラカSA.QXD を\n" +
+                                               form.LastRows()[1].substr(0, 19) +
+                                               " の状態に\n戻しても宜しいですか？");
+    EXPECT_EQ(Texts()[1], engine::messages::Restored);
+    EXPECT_EQ(fixture::ReadFileBytes(save), WithGold(10));
+    EXPECT_EQ(form.Caption(), "ヌビラカ Editor - ヌビラカSA.QXD");
+    EXPECT_EQ(engine::State.SaveFileName, save);
+    EXPECT_TRUE(engine::State.Located);
+    // Nothing new filed: the save as it was is the newest copy, the restored one the middle.
+    EXPECT_EQ(testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD").size(), 3u);
+}
+
+// The save a file in a history belongs to, by the path as given.
+TEST(SaveOfBackupCopy, IsTheSaveOfItsNameBesideTheInnermostHistoryFolder) {
+    const std::string history = testing_support::HistoryFolderName;
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "ゲーム";
+    const auto in = [&](const std::string& relative) {
+        return testing_support::Utf8(root / engine::PathFromUtf8(relative));
+    };
+    struct Case {
+        std::string file;
+        std::optional<std::string> save;
+    };
+    const std::vector<Case> cases = {
+        {in(history + "/2026-12-20 10-01-03.123/ヌビラカSA.QXD"), in("ヌビラカSA.QXD")},
+        {in(history + "/ヌビラカSB.QXD"), in("ヌビラカSB.QXD")},
+        {in(history + "/古い/もっと古い/ヌビラカSC.QXD"), in("ヌビラカSC.QXD")},
+        {in("x/" + history + "/y/" + history + "/z/ヌビラカSA.QXD"),
+         in("x/" + history + "/y/ヌビラカSA.QXD")},
+        {in("x/../" + history + "/z/ヌビラカSA.QXD"), in("ヌビラカSA.QXD")},
+        {in(history + "/../ヌビラカSA.QXD"), std::nullopt},
+        {in(history + " 2/ヌビラカSA.QXD"), std::nullopt},
+        {in("ヌビラカSA.QXD"), std::nullopt},
+#ifdef _WIN32
+        {in("ヌビラカ EDITOR バックアップ/ヌビラカSB.QXD"), in("ヌビラカSB.QXD")},
+#endif
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.file);
+        const std::optional<std::string> save = engine::SaveOfBackupCopy(row.file);
+        ASSERT_EQ(save.has_value(), row.save.has_value());
+        if (save) {
+            EXPECT_EQ(engine::PathFromUtf8(*save), engine::PathFromUtf8(*row.save));
+        }
+    }
 }
 
 TEST_F(RestoreTest, TheVersionBoxNamesTheProgramItsVersionLicenceAndTheHistory) {

@@ -40,6 +40,7 @@ const Placed Drawn[] = {
     {ControlId("Button2"), "Button2", Kind::Button, "推奨", {216, 48, 73, 25}, false},
     {ControlId("Button3"), "Button3", Kind::Button, "実行", {216, 80, 73, 25}, false},
     {ControlId("Button4"), "Button4", Kind::Button, "終了", {216, 112, 73, 25}, false},
+    {ControlId("Button5"), "Button5", Kind::Button, "元に戻す", {216, 144, 73, 25}, false},
     {ControlId("CSpinEdit1"), "CSpinEdit1", Kind::Field, "0", {112, 16, 73, 21}, false},
     {ControlId("CSpinEdit2"), "CSpinEdit2", Kind::Field, "0", {112, 40, 73, 21}, false},
     {ControlId("CSpinEdit3"), "CSpinEdit3", Kind::Field, "0", {112, 72, 73, 21}, false},
@@ -164,22 +165,31 @@ TEST_F(Win32WindowTest, TheFocusGoesToTheFirstButtonAndComesBackWhereItWas) {
 }
 
 TEST_F(Win32WindowTest, TabVisitsTheButtonsThenTheFieldsAndNeverATickBox) {
-    SetFocus(Item(ControlId("Button1")));
-    std::vector<std::string> order;
-    for (int step = 0; step < 12; ++step) {
-        const int id = GetDlgCtrlID(GetFocus());
-        order.push_back(
-            id >= win32_window::FirstControlId
-                ? std::string(
-                      editor::Controls[static_cast<std::size_t>(id - win32_window::FirstControlId)]
-                          .Name)
-                : "id " + std::to_string(id));
-        Key(WM_KEYDOWN, VK_TAB);
-    }
-    EXPECT_EQ(order,
+    const auto tabbed = [this](int steps) {
+        SetFocus(Item(ControlId("Button1")));
+        std::vector<std::string> order;
+        for (int step = 0; step < steps; ++step) {
+            const int id = GetDlgCtrlID(GetFocus());
+            order.push_back(
+                id >= win32_window::FirstControlId
+                    ? std::string(editor::Controls[static_cast<std::size_t>(
+                                                       id - win32_window::FirstControlId)]
+                                      .Name)
+                    : "id " + std::to_string(id));
+            Key(WM_KEYDOWN, VK_TAB);
+        }
+        return order;
+    };
+    // 元に戻す once a save is picked, right after 終了.
+    EXPECT_EQ(tabbed(12),
               (std::vector<std::string>{"Button1", "Button2", "Button3", "Button4", "CSpinEdit1",
                                         "CSpinEdit2", "CSpinEdit3", "CSpinEdit4", "CSpinEdit5",
                                         "CSpinEdit6", "CSpinEdit7", "Button1"}));
+    Select(WriteFile("ヌビラカSA.QXD", SaveFixture::Standard()));
+    EXPECT_EQ(tabbed(13),
+              (std::vector<std::string>{"Button1", "Button2", "Button3", "Button4", "Button5",
+                                        "CSpinEdit1", "CSpinEdit2", "CSpinEdit3", "CSpinEdit4",
+                                        "CSpinEdit5", "CSpinEdit6", "CSpinEdit7", "Button1"}));
 }
 
 }  // namespace

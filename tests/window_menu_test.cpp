@@ -3,19 +3,25 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "engine/backup_history.h"
 #include "engine/save_engine.h"
 #include "fixture/save_fixture.h"
+#include "fixture/save_format.h"
 #include "qt_window/Unit1.h"
 #include "qt_window/tcspinedit.h"
 #include "tests/modal_driver.h"
+#include "tests/screenshot.h"
 #include "tests/window_fixture.h"
 #include "tests/window_suite.h"
 
@@ -42,14 +48,17 @@ private:
     QString save;
 
     // Opens the menu with `open`, records its items, then presses Down
-    // `downs` times and Return (0: Escape, nothing chosen).
-    QList<SeenItem> Menu(const std::function<void()>& open, int downs) {
+    // `downs` times and Return (0: Escape, nothing chosen). With `screenshot`,
+    // the menu as shown is kept under that name.
+    QList<SeenItem> Menu(const std::function<void()>& open, int downs,
+                         const QString& screenshot = {}) {
         QList<SeenItem> items;
-        QTimer::singleShot(0, this, [&items, downs] {
+        QTimer::singleShot(0, this, [&items, downs, screenshot] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (menu == nullptr) return;
             for (const QAction* action : menu->actions())
                 items.push_back({action->text(), action->isEnabled()});
+            if (!screenshot.isEmpty()) SaveScreenshot(*menu, screenshot);
             if (downs == 0) {
                 QTest::keyClick(menu, Qt::Key_Escape);
                 return;
@@ -93,8 +102,10 @@ private slots:
                      0),
                  nothingPicked);
 
+        SaveScreenshot(*form, QStringLiteral("editor-window-nothing-picked"));
         QVERIFY(form->SelectFile(save));
-        QCOMPARE(Menu([this] { RightClick(); }, 0),
+        SaveScreenshot(*form, QStringLiteral("editor-window-picked"));
+        QCOMPARE(Menu([this] { RightClick(); }, 0, QStringLiteral("editor-window-menu")),
                  (QList<SeenItem>{{RestoreItem, true}, {FolderItem, true}, {AboutItem, true}}));
     }
 
@@ -117,6 +128,7 @@ private slots:
         Click("Button3");
         QVERIFY(QTest::qWaitFor([this] { return driver->Done(); }, 5000));
         QVERIFY(fixture::ReadFileBytes(save.toStdString()) != SaveFixture::Standard().Bytes());
+        driver->boxes.clear();
 
         QStringList rows;
         bool listFocused = false;
@@ -132,6 +144,7 @@ private slots:
             QTest::keyClick(list, Qt::Key_Return);
         });
         driver->Answer(QMessageBox::Ok);    // the question
+        driver->Answer(QMessageBox::Ok);    // restored
         Menu([this] { RightClick(); }, 1);  // バックアップから戻す
         QVERIFY(QTest::qWaitFor([this] { return driver->Done(); }, 5000));
 
@@ -139,9 +152,89 @@ private slots:
         QVERIFY2(rows[0].contains(QStringLiteral("資金 1234　HP 345　［最初の状態］")),
                  qPrintable(rows[0]));
         QVERIFY(listFocused);
-        QCOMPARE(driver->boxes.last().icon, QMessageBox::Question);
+        QCOMPARE(driver->boxes.size(), 2);
+        QCOMPARE(driver->boxes[0].icon, QMessageBox::Question);
+        QCOMPARE(driver->boxes[1].text, QStringLiteral("バックアップから戻しました。"));
+        QCOMPARE(driver->boxes[1].icon, QMessageBox::Information);
         QCOMPARE(fixture::ReadFileBytes(save.toStdString()), SaveFixture::Standard().Bytes());
         QCOMPARE(FieldText(1), QStringLiteral("1234"));
+    }
+
+    // 元に戻す: greyed until a save is picked and while its list is up; the
+    // menu item's list, starting on the newest copy that differs from the save.
+    void theRestoreButtonOpensTheListOnceASaveIsPicked() {
+        auto* button = Find<QPushButton>(QStringLiteral("Button5"));
+        QVERIFY(!button->isEnabled());
+        QVERIFY(form->SelectFile(save));
+        SaveFixture changed = SaveFixture::Standard();
+        changed.PutWord(
+            SaveFixture::BlockStart(
+                engine::ParameterBlock::StatusBlock,
+                SaveFixture::StandardMarkerAt[engine::Index(engine::ParameterBlock::StatusBlock)]) +
+                fixture::format::GoldAt,
+            10);
+        changed.WriteTo(save.toStdString());
+        QVERIFY(form->SelectFile(save));
+        QVERIFY(button->isEnabled());
+
+        int count = 0, current = -1;
+        bool enabledWhileUp = true;
+        driver->Inspect([&](QWidget* modal) {
+            auto* list = modal->findChild<QListWidget*>();
+            QVERIFY(list != nullptr);
+            count = list->count();
+            current = list->currentRow();
+            enabledWhileUp = button->isEnabled();
+            QTest::keyClick(list, Qt::Key_Escape);
+        });
+        Click("Button5");
+        QVERIFY(QTest::qWaitFor([this] { return driver->Done(); }, 5000));
+        QCOMPARE(count, 2);
+        QCOMPARE(current, 1);  // the first copy: the newest is the save now
+        QVERIFY(!enabledWhileUp);
+        QVERIFY(button->isEnabled());
+        QVERIFY(driver->boxes.isEmpty());
+    }
+
+    // The history folder goes to the desktop's opener as the file system's
+    // bytes, here a folder named in Shift-JIS; an opener that fails is said.
+    void theFolderGoesToTheOpenerAsItsBytes() {
+        QTemporaryDir bin;
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/url\"\n"
+            "exit \"${OPENER_STATUS:-0}\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+
+        const std::string folder = QFile::encodeName(dir->path()).toStdString() +
+                                   "/\x83\x5a\x81\x5b\x83\x75";  // セーブ in Shift-JIS
+        std::filesystem::create_directory(folder);
+        const std::string named = folder + "/ヌビラカSA.QXD";
+        SaveFixture::Standard().WriteTo(named);
+        form->SelectStartUpFile(named);
+        QVERIFY(QTest::qWaitFor([] { return engine::State.Located; }, 5000));
+
+        Menu([this] { RightClick(); }, 2);  // バックアップフォルダーを開く
+        QFile given(bin.filePath(QStringLiteral("url")));
+        QVERIFY(given.open(QIODevice::ReadOnly));
+        const QByteArray url = given.readAll();
+        QVERIFY2(url.startsWith("file:///"), url.constData());
+        QCOMPARE(QByteArray::fromPercentEncoding(url.mid(7)),
+                 QByteArray::fromStdString(folder + "/" + engine::BackupHistoryFolderName));
+        QVERIFY(driver->boxes.isEmpty());
+
+        qputenv("OPENER_STATUS", "3");  // xdg-open's "no program took it"
+        driver->Answer(QMessageBox::Ok);
+        Menu([this] { RightClick(); }, 2);
+        QVERIFY(QTest::qWaitFor([this] { return driver->Done(); }, 5000));
+        qunsetenv("OPENER_STATUS");
+        qputenv("PATH", path);
+        QCOMPARE(driver->boxes.size(), 1);
+        QCOMPARE(driver->boxes[0].text, QStringLiteral("フォルダーを開けませんでした。"));
     }
 };
 

@@ -221,23 +221,34 @@ private slots:
     }
 
     void tabOrder() {
-        Find<QPushButton>(QStringLiteral("Button1"))->setFocus();
-        QStringList order;
-        for (int i = 0; i < 12; ++i) {
-            QWidget* focused = QApplication::focusWidget();
-            QWidget* field = qobject_cast<TCSpinEdit*>(focused->parentWidget());
-            order << (field != nullptr ? field : focused)->objectName();
-            QTest::keyClick(focused, Qt::Key_Tab);
-        }
-        // The layout table's tab stops in order, then round to the first again.
-        QStringList expected;
-        for (int stop = 0; stop < 11; ++stop) {
-            for (const editor::ControlLayout& control : editor::Controls) {
-                if (control.TabOrder == stop) expected << Text(control.Name);
+        // The layout table's tab stops in order, then round to the first
+        // again; 元に戻す only once a save is picked.
+        const auto expected = [](bool restoreEnabled) {
+            QStringList stops;
+            for (int stop = 0; stop < static_cast<int>(editor::Controls.size()); ++stop) {
+                for (const editor::ControlLayout& control : editor::Controls) {
+                    if (control.TabOrder == stop && (restoreEnabled || control.Name != "Button5"))
+                        stops << Text(control.Name);
+                }
             }
-        }
-        expected << expected.front();
-        QCOMPARE(order, expected);
+            stops << stops.front();
+            return stops;
+        };
+        const auto tabbed = [this](qsizetype count) {
+            Find<QPushButton>(QStringLiteral("Button1"))->setFocus();
+            QStringList order;
+            for (qsizetype i = 0; i < count; ++i) {
+                QWidget* focused = QApplication::focusWidget();
+                QWidget* field = qobject_cast<TCSpinEdit*>(focused->parentWidget());
+                order << (field != nullptr ? field : focused)->objectName();
+                QTest::keyClick(focused, Qt::Key_Tab);
+            }
+            return order;
+        };
+        QCOMPARE(tabbed(expected(false).size()), expected(false));
+        QVERIFY(
+            form->SelectFile(WriteFile(QStringLiteral("ヌビラカSA.QXD"), SaveFixture::Standard())));
+        QCOMPARE(tabbed(expected(true).size()), expected(true));
     }
 
     void numberFieldClampsOnLeavingAndReadsNonIntegersAsZero() {

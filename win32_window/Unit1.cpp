@@ -296,6 +296,25 @@ void TForm1::Close() {
     PostMessageW(window_, WM_CLOSE, 0, 0);
 }
 
+void TForm1::SetRestoreButtonEnabled(bool enabled) {
+    const HWND button = controls_[win32_window::IndexOf("Button5")];
+    if (button == nullptr) return;
+    // A disabled control keeps no focus: it moves on, and comes back with the button.
+    if (!enabled && GetFocus() == button) {
+        restoreButtonHadFocus_ = true;
+        SetFocus(GetNextDlgTabItem(window_, button, FALSE));
+    }
+    EnableWindow(button, enabled);
+    if (enabled && restoreButtonHadFocus_) {
+        restoreButtonHadFocus_ = false;
+        if (GetActiveWindow() == window_) {
+            SetFocus(button);
+        } else {
+            focused_ = button;
+        }
+    }
+}
+
 bool TForm1::SelectFile(const std::string& path) {
     return commands_.SelectFile(path);
 }
@@ -324,6 +343,9 @@ void TForm1::Command(int id, int notification) {
                 return;
             case ControlId("Button4"):
                 commands_.Button4Click();
+                return;
+            case ControlId("Button5"):
+                commands_.Button5Click();
                 return;
             default:
                 break;
@@ -358,8 +380,14 @@ LRESULT TForm1::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_NOTIFY:
             return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+        // However a menu opens (Wine's caption reports no window menu), its
+        // items' states are the form's now.
+        case WM_INITMENU:
         case WM_INITMENUPOPUP:
-            if (HIWORD(lParam) != 0) UpdateMenu(reinterpret_cast<HMENU>(wParam));
+            UpdateMenu(reinterpret_cast<HMENU>(wParam));
+            break;
+        case WM_CONTEXTMENU:
+            if (ShowContextMenu(lParam)) return 0;
             break;
         case WM_SYSCOMMAND:
             if (ChooseMenuItem(wParam)) return 0;

@@ -38,8 +38,10 @@ public:
     void SetCaption(const std::string& caption) override;
     std::optional<std::string> ShowOpenDialog(const editor::OpenDialogRequest& request) override;
     void Close() override;
-    std::optional<std::size_t> ShowRestoreDialog(const std::vector<std::string>& rows) override;
+    std::optional<std::size_t> ShowRestoreDialog(const std::vector<std::string>& rows,
+                                                 std::size_t selected) override;
     bool OpenFolder(const std::string& folder) override;
+    void SetRestoreButtonEnabled(bool enabled) override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -55,6 +57,9 @@ private:
     void UpdateMenu(HMENU menu);
     // True when the system-menu command was one of the form's items.
     bool ChooseMenuItem(WPARAM command);
+    // The form's items alone, at a WM_CONTEXTMENU's point (-1, -1 from the
+    // keyboard); false for one on the frame, which the system menu answers.
+    bool ShowContextMenu(LPARAM at);
     // The window and the fonts.
     void Release();
 
@@ -66,6 +71,7 @@ private:
     std::array<win32_window::TCSpinEdit, editor::NumberFieldCount> fields_;
     bool centred_ = false;
     HWND focused_ = nullptr;  // the control that had the focus when the form lost it
+    bool restoreButtonHadFocus_ = false;
     editor::FormCommands commands_{*this};
 };
 

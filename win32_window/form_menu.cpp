@@ -77,14 +77,20 @@ private:
     std::vector<std::uint8_t> bytes_;  // WORD-aligned as vector storage is
 };
 
+// What the list is shown with.
+struct RestoreList {
+    const std::vector<std::string>& rows;
+    std::size_t selected;
+};
+
 INT_PTR CALLBACK RestoreDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
             const HWND list = GetDlgItem(dialog, ListId);
-            for (const std::string& row :
-                 *reinterpret_cast<const std::vector<std::string>*>(lParam))
+            const auto& shown = *reinterpret_cast<const RestoreList*>(lParam);
+            for (const std::string& row : shown.rows)
                 SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(row).c_str()));
-            SendMessageW(list, LB_SETCURSEL, 0, 0);
+            SendMessageW(list, LB_SETCURSEL, shown.selected, 0);
             SetFocus(list);
             return FALSE;  // the focus is set
         }
@@ -129,6 +135,30 @@ void TForm1::UpdateMenu(HMENU menu) {
     }
 }
 
+bool TForm1::ShowContextMenu(LPARAM at) {
+    // Signed: a screen left of or above the main one has negative points.
+    POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    if (point.x == -1 && point.y == -1) {
+        // From the keyboard: at the client area's corner, as the Qt window does.
+        point = {0, 0};
+        ClientToScreen(window_, &point);
+    } else if (SendMessageW(window_, WM_NCHITTEST, 0, at) != HTCLIENT) {
+        return false;
+    }
+    const HMENU menu = CreatePopupMenu();
+    if (menu == nullptr) return true;
+    for (int index = 0; index < editor::MenuItemCount; ++index) {
+        const auto item = static_cast<editor::MenuItem>(index);
+        AppendMenuW(menu, MF_STRING, MenuCommand(item), Wide(editor::MenuText(item)).c_str());
+    }
+    UpdateMenu(menu);
+    const auto chosen = static_cast<WPARAM>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON,
+                                                           point.x, point.y, 0, window_, nullptr));
+    DestroyMenu(menu);
+    if (chosen != 0) ChooseMenuItem(chosen);
+    return true;
+}
+
 bool TForm1::ChooseMenuItem(WPARAM command) {
     const std::optional<editor::MenuItem> item = MenuItemOf(command);
     if (!item) return false;
@@ -136,7 +166,9 @@ bool TForm1::ChooseMenuItem(WPARAM command) {
     return true;
 }
 
-std::optional<std::size_t> TForm1::ShowRestoreDialog(const std::vector<std::string>& rows) {
+std::optional<std::size_t> TForm1::ShowRestoreDialog(const std::vector<std::string>& rows,
+                                                     std::size_t selected) {
+    const RestoreList shown{rows, selected};
     DialogTemplate dialog(Wide(editor::RestoreDialog.Title), editor::FormLayout.WindowFontFamily,
                           3);
     dialog.Item(
@@ -149,7 +181,7 @@ std::optional<std::size_t> TForm1::ShowRestoreDialog(const std::vector<std::stri
                 DialogHeight - 21, 52, 14, Wide(editor::RestoreDialog.CancelButton));
     const INT_PTR answer =
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), window_,
-                                &RestoreDialogProc, reinterpret_cast<LPARAM>(&rows));
+                                &RestoreDialogProc, reinterpret_cast<LPARAM>(&shown));
     if (answer <= 0) return std::nullopt;
     return static_cast<std::size_t>(answer - 1);
 }

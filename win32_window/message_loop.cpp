@@ -24,11 +24,44 @@ HACCEL TickBoxAccelerators() {
     return table;
 }
 
+// The key that opened the form's menu, until it is released.
+WPARAM menuKeyHeld = 0;
+
+bool IsKeyDown(UINT message) {
+    return message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+}
+bool IsKeyUp(UINT message) {
+    return message == WM_KEYUP || message == WM_SYSKEYUP;
+}
+
+// The Menu key and Shift+F10 open the form's menu wherever the focus is, as
+// in the Qt window. Their release is taken too: the default handling would
+// open a field's own menu then, or (F10) the system menu's keyboard mode.
+bool OpenedFormMenu(HWND form, const MSG& message) {
+    if (IsKeyUp(message.message) && menuKeyHeld != 0 && message.wParam == menuKeyHeld) {
+        menuKeyHeld = 0;
+        return true;
+    }
+    if (!IsKeyDown(message.message)) return false;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool menuKey =
+        message.wParam == VK_APPS || (message.wParam == VK_F10 && shift &&
+                                      GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0);
+    if (!menuKey) return false;
+    // Held down, it repeats: one menu.
+    const bool repeated = (message.lParam & (LPARAM{1} << 30)) != 0;
+    menuKeyHeld = message.wParam;
+    if (repeated) return true;
+    SendMessageW(form, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(form), MAKELPARAM(-1, -1));
+    return true;
+}
+
 }  // namespace
 
 void DispatchFor(HWND form, MSG& message) {
     const bool forForm =
         form != nullptr && IsWindow(form) && (message.hwnd == form || IsChild(form, message.hwnd));
+    if (forForm && OpenedFormMenu(form, message)) return;
     if (forForm && TranslateAcceleratorW(form, TickBoxAccelerators(), &message)) return;
     if (form != nullptr && IsWindow(form) && IsDialogMessageW(form, &message)) return;
     TranslateMessage(&message);
