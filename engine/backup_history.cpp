@@ -101,17 +101,20 @@ std::string Inside(const std::string& folder, const std::string& name) {
 }
 
 // The history's dated folders, oldest first, and the copies among them of the
-// save named `name`. Only the save's own folders are cleaned: a dated folder
-// holding another save's copy is never opened. A dated folder without the
-// copy, untouched for LeftoverAge, loses the temporary a killed run of this
-// save left there, and goes once it is empty; one a run may still be writing
-// is left alone.
+// save named `name`: the one rule of what is a copy, a plain file of the
+// save's name in a real folder named as a stamp. When it `cleans`, only the
+// save's own folders are cleaned: a dated folder holding another save's copy
+// is never opened. A dated folder without the copy, untouched for
+// LeftoverAge, loses the temporary a killed run of this save left there, and
+// goes once it is empty; one a run may still be writing is left alone.
 struct Listing {
     std::vector<std::string> folders;  // names, of any save
     std::vector<std::string> copies;   // folder names holding this save's copy
     bool removed = false;              // a dated folder went
 };
-std::optional<Listing> ListHistory(const std::string& history, const std::string& name) {
+enum class Cleaning { Cleans, OnlyLooks };
+std::optional<Listing> ListHistory(const std::string& history, const std::string& name,
+                                   Cleaning cleaning) {
     const std::optional<std::vector<FolderEntry>> entries = ListFolder(history);
     if (!entries) return std::nullopt;
     std::vector<const FolderEntry*> dated;
@@ -130,7 +133,7 @@ std::optional<Listing> ListHistory(const std::string& history, const std::string
             listing.folders.push_back(folder->Name);
             continue;
         }
-        if (IsLeftover(folder->Modified)) {
+        if (cleaning == Cleaning::Cleans && IsLeftover(folder->Modified)) {
             const std::string left = Inside(path, temporary);
             if (const std::optional<FolderEntry> file = EntryAt(left);
                 file && file->Kind == EntryKind::File && IsLeftover(file->Modified)) {
@@ -193,7 +196,7 @@ bool AddToBackupHistory(const std::string& saveFileName, const std::vector<std::
     const std::string name = Utf8FromPath(PathFromUtf8(saveFileName).filename());
     // Never through a link: a link at the history's name is no folder to use.
     if (MakeFolder(history) == MadeFolder::Failed) return false;
-    std::optional<Listing> listing = ListHistory(history, name);
+    std::optional<Listing> listing = ListHistory(history, name, Cleaning::Cleans);
     if (!listing) return false;
     bool removed = listing->removed;
     const auto flushed = [&history](bool changed) { return !changed || FlushFolder(history); };
@@ -236,18 +239,10 @@ std::vector<HistoryCopy> BackupCopiesOf(const std::string& saveFileName) {
     const std::string name = Utf8FromPath(PathFromUtf8(saveFileName).filename());
     std::vector<HistoryCopy> copies;
     // Only looked at: what a killed run left is cleaned by the next Select.
-    const std::optional<std::vector<FolderEntry>> entries = ListFolder(history);
-    if (!entries) return copies;
-    for (const FolderEntry& entry : *entries) {
-        if (entry.Kind != EntryKind::Folder || !HasStampShape(entry.Name)) continue;
-        const std::string copy = Inside(Inside(history, entry.Name), name);
-        if (const std::optional<FolderEntry> file = EntryAt(copy);
-            file && file->Kind == EntryKind::File) {
-            copies.push_back({copy, entry.Name});
-        }
-    }
-    std::sort(copies.begin(), copies.end(),
-              [](const HistoryCopy& a, const HistoryCopy& b) { return a.Stamp < b.Stamp; });
+    const std::optional<Listing> listing = ListHistory(history, name, Cleaning::OnlyLooks);
+    if (!listing) return copies;
+    for (const std::string& folder : listing->copies)
+        copies.push_back({Inside(Inside(history, folder), name), folder});
     return copies;
 }
 

@@ -69,6 +69,10 @@ TEST_F(RestoreTest, ListsTheSavesCopiesNewestFirstWithTheirValuesAndMarks) {
     PutCopy("2026-12-20 10-02-30.000", "ヌビラカSB.QXD", WithGold(9));  // another save's
     PutCopy("2026-12-20 10-03-00.500", "ヌビラカSA.QXD", now);
     PutCopy("not a moment", "ヌビラカSA.QXD", WithGold(8));
+    // A folder of the save's name in a dated folder is no copy.
+    std::filesystem::create_directories(
+        dir.Path() / engine::PathFromUtf8(testing_support::HistoryFolderName) /
+        engine::PathFromUtf8("2026-12-20 10-02-40.000") / engine::PathFromUtf8("ヌビラカSA.QXD"));
     form.Select(save);  // the newest copy holds these bytes: nothing is added
     recorder.Clear();
 
