@@ -4,7 +4,9 @@
 // milliseconds (none unless given) after each. "in-place" writes over the
 // file as it stands; "truncate" opens it emptied for each save, as a game
 // does that writes its save anew. Writes "writing" once the first save is
-// written. Exit status 1 when it cannot open PATH at first, 2 for wrong
+// written. "once" writes "opening" before it opens PATH, then the save of
+// generation 1 over the file as it stands, closes it and waits for its input
+// to end. Exit status 1 when it cannot open PATH at first, 2 for wrong
 // arguments.
 #ifdef _WIN32
 #include <windows.h>
@@ -70,8 +72,26 @@ bool InputEnded() {
 }
 #endif
 
+void Say(const char* line) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+// One save, from an open that another program may hold back.
+int SaveOnce(const std::filesystem::path& path) {
+    Say("opening\n");
+    const Native file = Open(path, false);
+    if (file == NotOpen) return 1;
+    WriteAtStart(file, fixture::SaveFixture::Stamped(1).Bytes());
+    Close(file);
+    while (!InputEnded())
+        std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    return 0;
+}
+
 int Run(const std::filesystem::path& path, const std::string& mode,
         std::chrono::milliseconds pause) {
+    if (mode == "once") return SaveOnce(path);
     if (mode != "in-place" && mode != "truncate") return 2;
     const bool emptied = mode == "truncate";
     Native file = Open(path, emptied);
@@ -81,10 +101,7 @@ int Run(const std::filesystem::path& path, const std::string& mode,
         if (file == NotOpen) continue;  // held for a moment without sharing: the next one
         WriteAtStart(file, fixture::SaveFixture::Stamped(generation).Bytes());
         if (emptied) Close(file);
-        if (generation == 1) {
-            std::fputs("writing\n", stdout);
-            std::fflush(stdout);
-        }
+        if (generation == 1) Say("writing\n");
         std::this_thread::sleep_for(pause);
     }
     if (!emptied) Close(file);

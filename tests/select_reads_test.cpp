@@ -170,8 +170,10 @@ TEST_F(SelectReadsTest, AnEmptySaveOrOneWhoseLengthChangesIsBeingWritten) {
         recorder.Clear();
         const std::vector<std::uint8_t> backupBefore = BackupNow();
         const std::size_t copiesBefore = History().size();
+        bool written = false;
         engine::InstallBetweenReadsProbe([&] {
-            if (!c.next.empty()) fixture::WriteFileBytes(save, c.next);
+            if (!c.next.empty() && !written) fixture::WriteFileBytes(save, c.next);
+            written = true;
         });
         EXPECT_FALSE(Select(save));
         engine::InstallBetweenReadsProbe(nullptr);
