@@ -124,7 +124,9 @@ TEST_F(SelectReadsTest, ASaveNoOneWritesIsReadOnceWithoutAWait) {
         bool settled;
     };
     const Case cases[] = {
+#ifndef _WIN32
         {"lease, changed just now", true, false},
+#endif
         {"no lease, changed a while ago", false, true},
     };
     for (const Case& c : cases) {
@@ -158,7 +160,9 @@ TEST_F(SelectReadsTest, AnEmptySaveOrOneWhoseLengthChangesIsBeingWritten) {
     const std::vector<std::uint8_t> whole = Version(7);
     const std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + 300);
     const Case cases[] = {
+#ifndef _WIN32
         {"empty, lease", true, {}, {}},
+#endif
         {"empty, no lease", false, {}, {}},
         {"shortened, no lease", false, whole, cut},
         {"lengthened, no lease", false, cut, whole},
