@@ -129,7 +129,8 @@ std::optional<Listing> ListHistory(const std::string& history, const std::string
             listing.folders.push_back(folder->Name);
             continue;
         }
-        if (IsLeftover(folder->Modified)) {
+        if (const std::optional<FolderEntry> standing = EntryAt(path);
+            standing && IsLeftover(standing->Modified)) {
             const std::string left = Inside(path, temporary);
             if (const std::optional<FolderEntry> file = EntryAt(left);
                 file && file->Kind == EntryKind::File && IsLeftover(file->Modified)) {

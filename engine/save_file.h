@@ -145,14 +145,20 @@ std::string TemporaryNameFor(std::string_view key);
 
 enum class EntryKind { File, Folder, Link, Other };
 
+// A time not known: never taken for a leftover's.
+inline constexpr std::chrono::system_clock::time_point UnknownTime =
+    std::chrono::system_clock::time_point::max();
+
 struct FolderEntry {
     std::string Name;  // UTF-8
     EntryKind Kind = EntryKind::Other;
-    std::chrono::system_clock::time_point Modified;
+    std::chrono::system_clock::time_point Modified = UnknownTime;
 };
 
 // The entries of a folder, without "." and "..", in no particular order. None
-// when it cannot be listed, or is itself a link.
+// when it cannot be listed, or is itself a link. A file's Modified is known;
+// a folder's or a link's may be UnknownTime (POSIX takes their kind from the
+// listing alone): EntryAt tells it.
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8);
 
 // What stands at the path, the last name not followed; none when nothing does.

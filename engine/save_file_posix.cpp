@@ -287,6 +287,14 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
+        // A folder's or link's kind from the listing, where the file system
+        // gives it; a file's time is wanted for the leftovers, and is looked up.
+        if (entry->d_type == DT_DIR || entry->d_type == DT_LNK) {
+            entries.push_back(
+                {std::string(name), entry->d_type == DT_DIR ? EntryKind::Folder : EntryKind::Link});
+            errno = 0;
+            continue;
+        }
         struct stat status {};
         // Gone since it was listed: nothing to report.
         if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
