@@ -12,17 +12,6 @@
 
 namespace engine {
 
-// ---- Fields --------------------------------------------------------------
-
-Word16 ReadWord16(const std::uint8_t* at) {
-    return static_cast<Word16>(at[0] + 256 * at[1]);
-}
-
-void WriteWord16(std::uint8_t* at, Word16 value) {
-    at[0] = static_cast<std::uint8_t>(value & 0xFF);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 // ---- Parameter blocks ----------------------------------------------------
 
 namespace {

@@ -79,8 +79,14 @@ constexpr std::size_t CardPosition(std::size_t entry) {
     return 2 * entry;
 }
 
-Word16 ReadWord16(const std::uint8_t* at);
-void WriteWord16(std::uint8_t* at, Word16 value);
+// Inline: the confirmation reads every card and general twice per Execute.
+inline Word16 ReadWord16(const std::uint8_t* at) {
+    return static_cast<Word16>(at[0] + 256 * at[1]);
+}
+inline void WriteWord16(std::uint8_t* at, Word16 value) {
+    at[0] = static_cast<std::uint8_t>(value & 0xFF);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
 
 // A block's bytes read as its fields.
 class BlockView {
