@@ -108,7 +108,8 @@ SaveReading ReadByTimes(SaveFile& file, std::int64_t openedLength, std::vector<s
         ReadInto(file, openedLength, bytes);
         const std::optional<FileStatus> after = file.Status();
         if (!after || after->Length != openedLength) break;
-        if (after->Times == before->Times) {
+        const bool stable = after->Times == before->Times;
+        if (stable) {
             status = *after;
             const auto lastChange = std::max(before->Times.Modified, before->Times.Changed);
             if (startedAt - lastChange > settled) return SaveReading::Whole;
@@ -117,13 +118,12 @@ SaveReading ReadByTimes(SaveFile& file, std::int64_t openedLength, std::vector<s
             }
             previousTimes = before->Times;
         }
-        previousStable = after->Times == before->Times;
+        previousStable = stable;
         if (reads == MaxSelectReads) break;
         bytes.swap(previous);
         std::this_thread::sleep_for(SelectRereadAfter);
         Call(BetweenReadsProbe());
     }
-    bytes.clear();
     return SaveReading::BeingWritten;
 }
 
@@ -152,8 +152,11 @@ void InstallWhileLeasedProbe(std::function<void()> probe) {
     WhileLeasedProbe() = std::move(probe);
 }
 
-SaveReading ReadSaveAsItIsNow(const std::string& path, std::vector<std::uint8_t>& bytes,
-                              FileStatus& status) {
+namespace {
+
+// Under a read lease where one is had, by the file's times where not.
+SaveReading ReadByLeaseOrTimes(const std::string& path, std::vector<std::uint8_t>& bytes,
+                               FileStatus& status) {
     const auto giveUpAt = std::chrono::steady_clock::now() + SelectWaitsForWriter;
     for (;;) {
         SaveFile file(path, FileSharing::Shared, FileAccess::ReadOnly);
@@ -193,6 +196,16 @@ SaveReading ReadSaveAsItIsNow(const std::string& path, std::vector<std::uint8_t>
         file.Close();
         std::this_thread::sleep_for(SelectLeaseRetryAfter);
     }
+}
+
+}  // namespace
+
+SaveReading ReadSaveAsItIsNow(const std::string& path, std::vector<std::uint8_t>& bytes,
+                              FileStatus& status) {
+    const SaveReading reading = ReadByLeaseOrTimes(path, bytes, status);
+    // Nothing of a save being written is kept.
+    if (reading == SaveReading::BeingWritten) bytes.clear();
+    return reading;
 }
 
 bool ReadSaveImage() {
