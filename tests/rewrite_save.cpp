@@ -6,7 +6,8 @@
 // does that writes its save anew. Writes "writing" once the first save is
 // written. "once" writes "opening" before it opens PATH, then the save of
 // generation 1 over the file as it stands, closes it and waits for its input
-// to end. Exit status 1 when it cannot open PATH at first, 2 for wrong
+// to end. At the end it tells on its standard error how many saves failed to
+// open. Exit status 1 when it cannot open PATH at first, 2 for wrong
 // arguments.
 #ifdef _WIN32
 #include <windows.h>
@@ -96,15 +97,22 @@ int Run(const std::filesystem::path& path, const std::string& mode,
     const bool emptied = mode == "truncate";
     Native file = Open(path, emptied);
     if (file == NotOpen) return 1;
-    for (std::uint32_t generation = 1; !InputEnded(); ++generation) {
+    std::uint32_t failed = 0;
+    std::uint32_t generation = 1;
+    for (; !InputEnded(); ++generation) {
         if (emptied && generation > 1) file = Open(path, true);
-        if (file == NotOpen) continue;  // held for a moment without sharing: the next one
-        WriteAtStart(file, fixture::SaveFixture::Stamped(generation).Bytes());
-        if (emptied) Close(file);
-        if (generation == 1) Say("writing\n");
+        if (file != NotOpen) {
+            WriteAtStart(file, fixture::SaveFixture::Stamped(generation).Bytes());
+            if (emptied) Close(file);
+            if (generation == 1) Say("writing\n");
+        } else {
+            ++failed;  // held for a moment without sharing: this save is lost
+        }
         std::this_thread::sleep_for(pause);
     }
     if (!emptied) Close(file);
+    // Not a result: how often the editor's opens cost the game a save.
+    std::fprintf(stderr, "rewrite_save: %u of %u saves failed to open\n", failed, generation - 1);
     return 0;
 }
 

@@ -161,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(Writes, SelectWhileWritingTest,
                          ::testing::Values(WriteCase{"InPlace", {"in-place"}},
                                            WriteCase{"Truncate", {"truncate"}},
                                            // Time between saves for most reads to agree.
-                                           WriteCase{"InPlaceWithPauses", {"in-place", "20"}}),
+                                           WriteCase{"InPlaceWithPauses", {"in-place", "20"}},
+                                           // A game saving anew every 10 ms.
+                                           WriteCase{"TruncateEvery10ms", {"truncate", "10"}}),
                          [](const ::testing::TestParamInfo<WriteCase>& row) {
                              return std::string(row.param.name);
                          });
