@@ -1,9 +1,10 @@
-// A game that keeps saving: rewrite_save PATH in-place|truncate [PAUSE]
+// A game that keeps saving: rewrite_save PATH in-place|truncate|rename [PAUSE]
 // writes SaveFixture::Stamped saves of generation 1, 2, 3 and on to PATH,
 // each whole in one write, until its standard input ends, waiting PAUSE
 // milliseconds (none unless given) after each. "in-place" writes over the
 // file as it stands; "truncate" opens it emptied for each save, as a game
-// does that writes its save anew. Writes "writing" once the first save is
+// does that writes its save anew; "rename" writes each to a new file beside
+// it and renames that over PATH. Writes "writing" once the first save is
 // written. "once" writes "opening" before it opens PATH, then the save of
 // generation 1 over the file as it stands, closes it and waits for its input
 // to end. At the end it tells on its standard error how many saves failed to
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,9 +92,34 @@ int SaveOnce(const std::filesystem::path& path) {
     return 0;
 }
 
+// Each save written whole to a new file beside PATH and renamed over it.
+int SaveByRenaming(const std::filesystem::path& path, std::chrono::milliseconds pause) {
+    std::filesystem::path temporary = path;
+    temporary += ".new";
+    std::uint32_t failed = 0;
+    std::uint32_t generation = 1;
+    for (; !InputEnded(); ++generation) {
+        {
+            const std::vector<std::uint8_t> bytes =
+                fixture::SaveFixture::Stamped(generation).Bytes();
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        std::error_code error;
+        std::filesystem::rename(temporary, path, error);
+        if (error) ++failed;  // a handle without delete sharing held it
+        if (generation == 1) Say("writing\n");
+        std::this_thread::sleep_for(pause);
+    }
+    std::fprintf(stderr, "rewrite_save: %u of %u renames failed\n", failed, generation - 1);
+    return 0;
+}
+
 int Run(const std::filesystem::path& path, const std::string& mode,
         std::chrono::milliseconds pause) {
     if (mode == "once") return SaveOnce(path);
+    if (mode == "rename") return SaveByRenaming(path, pause);
     if (mode != "in-place" && mode != "truncate") return 2;
     const bool emptied = mode == "truncate";
     Native file = Open(path, emptied);

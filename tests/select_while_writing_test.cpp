@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Writes, SelectWhileWritingTest,
                                            // Time between saves for most reads to agree.
                                            WriteCase{"InPlaceWithPauses", {"in-place", "20"}},
                                            // A game saving anew every 10 ms.
-                                           WriteCase{"TruncateEvery10ms", {"truncate", "10"}}),
+                                           WriteCase{"TruncateEvery10ms", {"truncate", "10"}},
+                                           WriteCase{"RenameOver", {"rename"}}),
                          [](const ::testing::TestParamInfo<WriteCase>& row) {
                              return std::string(row.param.name);
                          });
