@@ -159,15 +159,17 @@ SaveReading ReadByLeaseOrTimes(const std::string& path, std::vector<std::uint8_t
                                FileStatus& status) {
     const auto giveUpAt = std::chrono::steady_clock::now() + SelectWaitsForWriter;
     for (;;) {
-        SaveFile file(path, FileSharing::Shared, FileAccess::ReadOnly);
-        const std::optional<FileStatus> opened = file.IsOpen() ? file.Status() : std::nullopt;
         // A file that cannot be told apart from another, or not written, is none to edit.
         const std::optional<FileIdentity> writable = IdentityOpenedForWriting(path);
-        if (!opened || !writable) return SaveReading::NotOpened;
+        if (!writable) return SaveReading::NotOpened;
+        if (HeldOpenForWriting(path)) return SaveReading::BeingWritten;
+        // Open only for the read.
+        SaveFile file(path, FileSharing::Shared, FileAccess::ReadOnly);
+        const std::optional<FileStatus> opened = file.IsOpen() ? file.Status() : std::nullopt;
+        if (!opened) return SaveReading::NotOpened;
         status = *opened;
         // The same file in both opens, or another was just renamed over it.
         const bool sameFile = *writable == opened->Identity;
-        if (sameFile && HeldOpenForWriting(path)) return SaveReading::BeingWritten;
         const Lease lease = sameFile ? file.TakeLease(LeaseKind::Read) : Lease::InUse;
         if (lease == Lease::Granted) {
             // Nothing writes the file now: one read is one whole save.
