@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -135,7 +136,8 @@ BENCHMARK(BM_SelectPath);
 // in one run, turn about, each in a folder of its own: one read of the save;
 // the backup beside it and the history's copy each written to a temporary,
 // flushed and renamed, their folders flushed; the history listed; and, once
-// it holds 30 copies of the save, the oldest but one removed.
+// it holds 30 copies of the save, the oldest but one removed. Both read the
+// save by the same rule: under a read lease, one read.
 
 std::string OldStamp(int index) {
     char name[32];
@@ -187,10 +189,11 @@ void WriteDurablyPlainly(const std::vector<char>& bytes, const std::filesystem::
 }
 
 // The listing as the history needs it: each entry's kind, links not
-// followed, and when it last changed.
+// followed, from the entry where the file system gives it.
 void ListPlainly(const std::filesystem::path& folder) {
     DIR* listing = ::opendir(folder.c_str());
     while (const dirent* entry = ::readdir(listing)) {
+        if (entry->d_type != DT_UNKNOWN) continue;
         struct stat status {};
         ::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW);
         benchmark::DoNotOptimize(status);
@@ -198,13 +201,24 @@ void ListPlainly(const std::filesystem::path& folder) {
     ::closedir(listing);
 }
 
+// The save read by Select's rule, plainly: under a read lease, one read.
+void ReadUnderLeasePlainly(const std::string& save, std::vector<char>& bytes) {
+    const int file = ::open(save.c_str(), O_RDONLY | O_CLOEXEC);
+    ::fcntl(file, F_SETLEASE, F_RDLCK);
+    struct stat status {};
+    ::fstat(file, &status);
+    bytes.resize(static_cast<std::size_t>(status.st_size));
+    bytes.resize(static_cast<std::size_t>(
+        std::max<ssize_t>(0, ::pread(file, bytes.data(), bytes.size(), 0))));
+    ::fcntl(file, F_SETLEASE, F_UNLCK);
+    ::close(file);
+}
+
 // The floor's Select: the same files, names and flushes, none of the checks.
 struct PlainSelect {
     void Run(const std::string& save, int number) {
-        std::vector<char> bytes(engine::SaveImageCapacity + 1);
-        std::ifstream in(save, std::ios::binary);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        std::vector<char> bytes;
+        ReadUnderLeasePlainly(save, bytes);
         WriteDurablyPlainly(bytes, folder / "ヌビラカSA.BAK");
         std::filesystem::create_directory(history);
         ListPlainly(history);
@@ -298,6 +312,7 @@ void BM_SelectWithHistory(benchmark::State& state, int copies, int saves) {
 
 int main(int argc, char** argv) {
     AnswerEveryMessageOk();
+    engine::IgnoreLeaseBreakSignal();
     std::vector<RatioBound> bounds;
     for (const SearchFiller& filler : SearchFillers()) {
         const std::string name = "BM_LocateBlocks/" + filler.name;

@@ -1,7 +1,7 @@
 // Execute through the command layer against the same file work done plainly:
-// open, fstat, read the whole file and compare it, five positioned writes,
-// fsync, read it back and compare, close. Saves of 64 KiB to 16 MiB, subject
-// and floor interleaved in one run.
+// open, a write lease, fstat, read the whole file and compare it, five
+// positioned writes, fsync, read it back and compare, the lease released, close. Saves of 64 KiB to
+// 16 MiB, subject and floor interleaved in one run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -70,6 +70,7 @@ void BM_PlainExecuteFloor(benchmark::State& state, std::size_t length) {
     bool whole = true;
     for (auto _ : state) {
         const int descriptor = ::open(file.save.c_str(), O_RDWR | O_CLOEXEC);
+        ::fcntl(descriptor, F_SETLEASE, F_WRLCK);
         struct stat status {};
         ::fstat(descriptor, &status);
         whole &= ::pread(descriptor, buffer.data(), length, 0) == static_cast<ssize_t>(length);
@@ -80,6 +81,7 @@ void BM_PlainExecuteFloor(benchmark::State& state, std::size_t length) {
         ::fsync(descriptor);
         whole &= ::pread(descriptor, buffer.data(), length, 0) == static_cast<ssize_t>(length);
         benchmark::DoNotOptimize(std::memcmp(buffer.data(), file.bytes.data(), length));
+        ::fcntl(descriptor, F_SETLEASE, F_UNLCK);
         ::close(descriptor);
     }
     if (!whole) state.SkipWithError("a read or write came back short");
@@ -104,6 +106,7 @@ void BM_Execute(benchmark::State& state, std::size_t length) {
 
 int main(int argc, char** argv) {
     AnswerEveryMessageOk();
+    engine::IgnoreLeaseBreakSignal();
     std::vector<RatioBound> bounds;
     const std::pair<const char*, std::size_t> sizes[] = {{"64KiB", 64 * 1024},
                                                          {"256KiB", 256 * 1024},

@@ -133,7 +133,9 @@ std::optional<Listing> ListHistory(const std::string& history, const std::string
             listing.folders.push_back(folder->Name);
             continue;
         }
-        if (cleaning == Cleaning::Cleans && IsLeftover(folder->Modified)) {
+        if (const std::optional<FolderEntry> standing =
+                cleaning == Cleaning::Cleans ? EntryAt(path) : std::nullopt;
+            standing && IsLeftover(standing->Modified)) {
             const std::string left = Inside(path, temporary);
             if (const std::optional<FolderEntry> file = EntryAt(left);
                 file && file->Kind == EntryKind::File && IsLeftover(file->Modified)) {

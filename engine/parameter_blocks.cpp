@@ -12,17 +12,6 @@
 
 namespace engine {
 
-// ---- Fields --------------------------------------------------------------
-
-Word16 ReadWord16(const std::uint8_t* at) {
-    return static_cast<Word16>(at[0] + 256 * at[1]);
-}
-
-void WriteWord16(std::uint8_t* at, Word16 value) {
-    at[0] = static_cast<std::uint8_t>(value & 0xFF);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 // ---- Parameter blocks ----------------------------------------------------
 
 namespace {
@@ -304,6 +293,7 @@ bool UndoOnOpenFile(SaveFile& file, const WritePlan& plan) {
 // takes nothing from it.
 bool UndoInReopenedFile(const WritePlan& plan) {
     SaveFile file(State.SaveFileName, FileSharing::DenyOtherWriters);
+    file.TakeLease(LeaseKind::Write);
     if (!file.IsOpen() || !IsFileLastSeen(file)) return false;
     const std::uint8_t* found = ReadWholeFile(file);
     if (found == nullptr) return false;
@@ -365,6 +355,11 @@ bool WriteParameterBlocks() {
 
     SaveFile file(State.SaveFileName, FileSharing::DenyOtherWriters);
     if (!file.IsOpen()) return Refuse(messages::OpenFailed, MessageIcon::Error, true);
+    // Where it is granted, no other program opens the file from the check to
+    // the read-back: a game that saves then waits those moments instead of
+    // writing between them. Refused, as while the game holds the file open,
+    // the check and the read-back below tell.
+    file.TakeLease(LeaseKind::Write);
 
     // Check: only into the very file last seen, and only while it holds every
     // byte it held then; never older blocks over newer progress.
@@ -377,14 +372,18 @@ bool WriteParameterBlocks() {
     // another writer could slip in between is as short as it can be made.
     Probe(WriteMoment::WriteStarts);
     if (!OverwriteRunsInFile(file, plan, plan.Written) || !file.Flush()) {
-        return ReportFailedWrite(UndoOnOpenFile(file, plan));
+        const bool undone = UndoOnOpenFile(file, plan);
+        // The undo was flushed and read back: the close adds nothing to it,
+        // and nothing is held across the message.
+        file.Close();
+        return ReportFailedWrite(undone);
     }
     // Read back: anything but the blocks changed means another writer came in
     // between, and nothing more is written.
     const std::uint8_t* found = ReadWholeFile(file);
     const bool asWritten =
         found != nullptr && OutsideRunsAsLastSeen(found, plan) && RunsAsWritten(found, plan);
-    // Close: a deferred write error may only show now.
+    // Close, the lease released first: a deferred write error may only show now.
     if (!file.Close()) return ReportFailedWrite(UndoInReopenedFile(plan));
     if (!asWritten) return Refuse(messages::ChangedSinceSelect, MessageIcon::Exclamation);
     // Commit.

@@ -94,8 +94,14 @@ constexpr std::size_t CardPosition(std::size_t entry) {
     return 2 * entry;
 }
 
-Word16 ReadWord16(const std::uint8_t* at);
-void WriteWord16(std::uint8_t* at, Word16 value);
+// Inline: the confirmation reads every card and general twice per Execute.
+inline Word16 ReadWord16(const std::uint8_t* at) {
+    return static_cast<Word16>(at[0] + 256 * at[1]);
+}
+inline void WriteWord16(std::uint8_t* at, Word16 value) {
+    at[0] = static_cast<std::uint8_t>(value & 0xFF);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
 
 // ---- Block views -----------------------------------------------------------
 
@@ -246,13 +252,23 @@ inline constexpr std::int32_t SaveImageCapacity = 0x40000;  // 262,144 bytes
 // nothing of it is copied or written.
 inline constexpr std::int64_t MaxSaveFileLength = 16 * 1024 * 1024;
 
-// Select reads the file whole at most this many times, until two reads in a
-// row agree; a game that keeps writing it for longer leaves it unread.
-inline constexpr int MaxSelectReads = 5;
-// How long after one read the next begins. A write that stalls halfway (here
-// seen for up to 2 ms) shows the same half-written file to reads that follow
-// each other at once; reads this far apart agree on it only if it stalled longer.
+// Select's read of the save, by one of two rules (ReadSaveAsItIsNow).
+// Under a read lease the one read is a whole save. While a writer holds the
+// file open, the lease is asked for again this often, for this long; then the
+// save is being written.
+inline constexpr std::chrono::milliseconds SelectLeaseRetryAfter{1};
+inline constexpr std::chrono::milliseconds SelectWaitsForWriter{20};
+// Without a lease, a read is whole when the file's length, modification time
+// and change time are the same before and after it and its last change is
+// older than the file system's time granularity plus this margin: a write
+// during the read would then have moved them. A writer that pauses longer
+// than the margin in the middle of its save is not seen.
+inline constexpr std::chrono::milliseconds SelectChangeMargin{100};
+// A file changed more recently than that is read again, this long after,
+// until two reads in a row agree in times and bytes, at most this many
+// times; a game that keeps writing it for longer leaves it unread.
 inline constexpr std::chrono::milliseconds SelectRereadAfter{5};
+inline constexpr int MaxSelectReads = 5;
 
 // One editing state for the whole process.
 struct EngineState {
@@ -266,10 +282,9 @@ struct EngineState {
     // The file's full length at the last read, which may exceed ImageSize; a
     // file longer than MaxSaveFileLength is never located.
     std::int64_t FileLength = 0;
-    // The whole file as ReadSaveImage read it, the same in two reads in a
-    // row, and after a successful Execute as this editor left it; empty for a
-    // file longer than MaxSaveFileLength. Backups are written and the blocks
-    // loaded from it, never from a later read.
+    // The whole file as ReadSaveImage read it, one whole save, and after a successful Execute as
+    // this editor left it; empty for a file longer than MaxSaveFileLength. Backups are written and
+    // the blocks loaded from it, never from a later read.
     std::vector<std::uint8_t> FileBytes;
     // Which file on the disk that was: Execute writes into no other.
     std::optional<FileIdentity> FileId;
@@ -302,12 +317,13 @@ void InstallDefaultWorkAreaAllocator();
 // A new path has no located blocks yet.
 void SetSaveFileName(const std::string& path);
 
-// The file into FileBytes and the image, once two whole reads in a row agree.
-// False, with its message, when it cannot be opened or the reads never agree.
+// The file into FileBytes and the image, read as one whole save. False, with
+// its message, when it cannot be opened or is being written.
 bool ReadSaveImage();
-// Called between two of Select's reads; tests stand in there for the game
-// saving at that moment.
+// Called between two of Select's reads without a lease, and while its read
+// holds the lease; tests stand in there for the game saving at that moment.
 void InstallBetweenReadsProbe(std::function<void()> probe);
+void InstallWhileLeasedProbe(std::function<void()> probe);
 std::int32_t FindMarker(std::uint32_t firstWord, std::uint32_t secondWord,
                         std::int32_t displacement);
 void LocateBlocks();

@@ -1,5 +1,5 @@
 // Access to a save file by handle. The file must already exist: it is opened
-// for reading and writing, never created or truncated, shared with other
+// for reading and writing (or for reading only), never created or truncated, shared with other
 // readers, writers and renamers (Execute's write keeps writers out where it
 // can), and bytes pass unchanged. Each operation opens the file, does its
 // work and closes it; no handle outlives the operation. Beside it, the one
@@ -29,10 +29,19 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// What one look at an open file tells: which file it is and how long.
+// When the file's contents, and anything about it, last changed (Windows: its
+// last write and change times), as the file system keeps them.
+struct FileTimes {
+    std::chrono::system_clock::time_point Modified;
+    std::chrono::system_clock::time_point Changed;
+    bool operator==(const FileTimes&) const = default;
+};
+
+// What one look at an open file tells: which file it is, how long, and when it changed.
 struct FileStatus {
     FileIdentity Identity;
     std::int64_t Length = 0;
+    FileTimes Times;
 };
 
 enum class FileSharing {
@@ -43,10 +52,24 @@ enum class FileSharing {
     DenyOtherWriters,
 };
 
+enum class FileAccess { ReadWrite, ReadOnly };
+
+// A file lease (Linux): a read lease is granted while no descriptor has the
+// file open for writing, a write lease while none has it open at all; while it
+// is held, another program's open that conflicts with it waits until it is
+// released.
+enum class LeaseKind { Read, Write };
+enum class Lease {
+    Granted,
+    InUse,   // a descriptor that conflicts is open: a writer, for a read lease
+    NotHad,  // no leases here: Windows, a file of another owner, NFS, FUSE
+};
+
 class SaveFile {
 public:
     // An unopened file when the path cannot be opened so.
-    explicit SaveFile(const std::string& utf8Path, FileSharing sharing = FileSharing::Shared);
+    explicit SaveFile(const std::string& utf8Path, FileSharing sharing = FileSharing::Shared,
+                      FileAccess access = FileAccess::ReadWrite);
     ~SaveFile();
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -58,12 +81,21 @@ public:
     std::size_t WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count);
     // False when what was written may not have reached the disk.
     bool Flush();
-    // False when what was written may not have reached the file.
+    // False when what was written may not have reached the file. Releases
+    // the lease first.
     bool Close();
+
+    // A read lease needs a read-only open. Held only for moments, never
+    // across a message box: another program's open waits on it.
+    Lease TakeLease(LeaseKind kind);
+    void ReleaseLease();
+    // Two changes to the file this far apart or more get different times.
+    std::chrono::nanoseconds TimeGranularity();
 
 private:
     // A descriptor, or a Windows HANDLE; -1 when not open on either.
     std::intptr_t handle_ = -1;
+    bool leased_ = false;
 };
 
 // A file-size limit then makes a write fail instead of ending the program;
@@ -118,14 +150,20 @@ std::string TemporaryNameFor(std::string_view key);
 
 enum class EntryKind { File, Folder, Link, Other };
 
+// A time not known: never taken for a leftover's.
+inline constexpr std::chrono::system_clock::time_point UnknownTime =
+    std::chrono::system_clock::time_point::max();
+
 struct FolderEntry {
     std::string Name;  // UTF-8
     EntryKind Kind = EntryKind::Other;
-    std::chrono::system_clock::time_point Modified;
+    std::chrono::system_clock::time_point Modified = UnknownTime;
 };
 
 // The entries of a folder, without "." and "..", in no particular order. None
-// when it cannot be listed, or is itself a link.
+// when it cannot be listed, or is itself a link. A file's Modified is known;
+// a folder's or a link's may be UnknownTime (POSIX takes their kind from the
+// listing alone): EntryAt tells it.
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8);
 
 // What stands at the path, the last name not followed; none when nothing does.
@@ -149,5 +187,19 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUt
 
 // The folder's entries reach the disk: a name made or removed in it survives a crash.
 bool FlushFolder(const std::string& folderUtf8);
+
+// ---- Leases and writers ----------------------------------------------------
+
+// A lease's break signal (SIGIO) then never ends the program; called before
+// the first lease. Where it is not, no lease is taken. Nothing on Windows.
+void IgnoreLeaseBreakSignal();
+
+// True where another program holds the file open for writing, as Windows
+// tells it: a read-only open that refuses to share writing fails with a
+// sharing violation. That open is closed at once. False on POSIX.
+bool HeldOpenForWriting(const std::string& utf8Path);
+
+// Tests: every lease NotHad, as on a file system without leases.
+void RefuseLeases(bool refuse);
 
 }  // namespace engine

@@ -2,10 +2,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <string_view>
 #include <utility>
 
@@ -79,12 +82,14 @@ EntryKind KindOf(const struct stat& status) {
     return EntryKind::Other;
 }
 
+std::chrono::system_clock::time_point TimeOf(const timespec& time) {
+    const auto since = std::chrono::seconds{time.tv_sec} + std::chrono::nanoseconds{time.tv_nsec};
+    return std::chrono::system_clock::time_point{
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(since)};
+}
+
 FolderEntry EntryOf(std::string name, const struct stat& status) {
-    const auto modified = std::chrono::seconds{status.st_mtim.tv_sec} +
-                          std::chrono::nanoseconds{status.st_mtim.tv_nsec};
-    return {std::move(name), KindOf(status),
-            std::chrono::system_clock::time_point{
-                std::chrono::duration_cast<std::chrono::system_clock::duration>(modified)}};
+    return {std::move(name), KindOf(status), TimeOf(status.st_mtim)};
 }
 
 // On POSIX a UTF-8 path is the system's own: no conversion on the paths the
@@ -100,9 +105,10 @@ void IgnoreFileSizeSignal() {
 }
 
 // POSIX has no mandatory sharing modes to deny writers with.
-SaveFile::SaveFile(const std::string& utf8Path, FileSharing /*sharing*/) {
-    // Read and write; without O_CREAT a missing file fails, without O_TRUNC nothing is cut.
-    handle_ = ::open(PathFromUtf8(utf8Path).c_str(), O_RDWR | O_CLOEXEC);
+SaveFile::SaveFile(const std::string& utf8Path, FileSharing /*sharing*/, FileAccess access) {
+    // Without O_CREAT a missing file fails, without O_TRUNC nothing is cut.
+    handle_ = ::open(PathFromUtf8(utf8Path).c_str(),
+                     (access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
 }
 
 SaveFile::~SaveFile() {
@@ -118,7 +124,8 @@ std::optional<FileStatus> SaveFile::Status() {
     if (::fstat(Descriptor(handle_), &status) != 0) return std::nullopt;
     return FileStatus{
         {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
-        static_cast<std::int64_t>(status.st_size)};
+        static_cast<std::int64_t>(status.st_size),
+        {TimeOf(status.st_mtim), TimeOf(status.st_ctim)}};
 }
 
 std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
@@ -135,9 +142,77 @@ bool SaveFile::Flush() {
 
 bool SaveFile::Close() {
     if (!IsOpen()) return false;
+    ReleaseLease();
     const bool closed = Current().close(Descriptor(handle_)) == 0;
     handle_ = -1;
     return closed;
+}
+
+namespace {
+
+bool& LeasesRefused() {
+    static bool refused = false;
+    return refused;
+}
+
+// A break signal left at its default would end the program.
+bool LeaseBreakSignalIgnored() {
+    struct sigaction now {};
+    return ::sigaction(SIGIO, nullptr, &now) == 0 && now.sa_handler != SIG_DFL;
+}
+
+// FAT keeps times to 2 s, exFAT to 10 ms; the others here as finely as the
+// kernel's clock ticks, which stamps every change.
+constexpr long FatMagic = 0x4d44;
+constexpr long ExFatMagic = 0x2011BAB0;
+
+}  // namespace
+
+Lease SaveFile::TakeLease(LeaseKind kind) {
+    if (!IsOpen() || leased_ || LeasesRefused() || !LeaseBreakSignalIgnored()) {
+        return Lease::NotHad;
+    }
+    if (::fcntl(Descriptor(handle_), F_SETLEASE, kind == LeaseKind::Read ? F_RDLCK : F_WRLCK) ==
+        0) {
+        leased_ = true;
+        return Lease::Granted;
+    }
+    // EACCES (another owner's file), EINVAL or ENOSYS (no leases on this file system).
+    return errno == EAGAIN ? Lease::InUse : Lease::NotHad;
+}
+
+void SaveFile::ReleaseLease() {
+    if (!leased_) return;
+    ::fcntl(Descriptor(handle_), F_SETLEASE, F_UNLCK);
+    leased_ = false;
+}
+
+std::chrono::nanoseconds SaveFile::TimeGranularity() {
+    std::chrono::nanoseconds tick{10'000'000};
+    timespec resolution{};
+    if (::clock_getres(CLOCK_REALTIME_COARSE, &resolution) == 0) {
+        tick =
+            std::chrono::seconds{resolution.tv_sec} + std::chrono::nanoseconds{resolution.tv_nsec};
+    }
+    struct statfs system {};
+    if (::fstatfs(Descriptor(handle_), &system) == 0) {
+        if (system.f_type == FatMagic) return std::chrono::seconds{2};
+        if (system.f_type == ExFatMagic)
+            return std::max(tick, std::chrono::nanoseconds{10'000'000});
+    }
+    return tick;
+}
+
+void IgnoreLeaseBreakSignal() {
+    std::signal(SIGIO, SIG_IGN);
+}
+
+bool HeldOpenForWriting(const std::string& /*utf8Path*/) {
+    return false;
+}
+
+void RefuseLeases(bool refuse) {
+    LeasesRefused() = refuse;
 }
 
 namespace {
@@ -213,6 +288,14 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
+        // A folder's or link's kind from the listing, where the file system
+        // gives it; a file's time is wanted for the leftovers, and is looked up.
+        if (entry->d_type == DT_DIR || entry->d_type == DT_LNK) {
+            entries.push_back(
+                {std::string(name), entry->d_type == DT_DIR ? EntryKind::Folder : EntryKind::Link});
+            errno = 0;
+            continue;
+        }
         struct stat status {};
         // Gone since it was listed: nothing to report.
         if (::fstatat(folder, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {

@@ -1,6 +1,7 @@
 // The save file on Windows: a handle, reads and writes at explicit offsets,
 // unbuffered, so a count is what reached the system.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <limits>
 #include <string_view>
@@ -33,6 +34,19 @@ using system_calls::Current;
 
 HANDLE Native(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
+}
+
+// Windows' times count 100 ns from 1601; the system clock counts from 1970.
+std::chrono::system_clock::time_point TimeOf(std::int64_t ticks) {
+    constexpr std::int64_t From1601To1970 = 116444736000000000;
+    return std::chrono::system_clock::time_point{
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>{ticks - From1601To1970})};
+}
+
+std::chrono::system_clock::time_point TimeOf(const FILETIME& time) {
+    return TimeOf(
+        static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime));
 }
 
 // Closes a Windows handle when it leaves scope.
@@ -122,9 +136,9 @@ void IgnoreFileSizeSignal() {
 
 namespace {
 
-HANDLE OpenSaveFile(const std::wstring& path, DWORD sharing) {
-    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, sharing, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+HANDLE OpenSaveFile(const std::wstring& path, DWORD sharing, DWORD access) {
+    return CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
 }
 
 // Every way, so that a game holding its save, or replacing it by a rename, is not stopped.
@@ -132,18 +146,20 @@ constexpr DWORD FullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DE
 
 }  // namespace
 
-SaveFile::SaveFile(const std::string& utf8Path, FileSharing sharing) {
-    // Read and write, an existing file only, never truncated.
+SaveFile::SaveFile(const std::string& utf8Path, FileSharing sharing, FileAccess access) {
+    // An existing file only, never truncated.
     const std::wstring path = SystemPath(utf8Path);
+    const DWORD rights =
+        access == FileAccess::ReadOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     HANDLE file = INVALID_HANDLE_VALUE;
     if (sharing == FileSharing::DenyOtherWriters) {
         // Readers only: no writer, and no rename over the file, while this one writes.
-        file = OpenSaveFile(path, FILE_SHARE_READ);
+        file = OpenSaveFile(path, FILE_SHARE_READ, rights);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_SHARING_VIOLATION) {
             return;
         }
     }
-    if (file == INVALID_HANDLE_VALUE) file = OpenSaveFile(path, FullSharing);
+    if (file == INVALID_HANDLE_VALUE) file = OpenSaveFile(path, FullSharing, rights);
     handle_ = reinterpret_cast<std::intptr_t>(file);
 }
 
@@ -160,11 +176,19 @@ std::optional<FileStatus> SaveFile::Status() {
     if (!GetFileInformationByHandle(Native(handle_), &information)) return std::nullopt;
     const std::uint64_t length =
         (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+    // The change time, which also moves with a rename or new attributes, has a call of its own.
+    FILE_BASIC_INFO basic{};
+    const FILETIME written = information.ftLastWriteTime;
+    const std::chrono::system_clock::time_point changed =
+        GetFileInformationByHandleEx(Native(handle_), FileBasicInfo, &basic, sizeof basic)
+            ? TimeOf(basic.ChangeTime.QuadPart)
+            : TimeOf(written);
     return FileStatus{
         {information.dwVolumeSerialNumber,
          (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow},
         static_cast<std::int64_t>(std::min<std::uint64_t>(
-            length, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))};
+            length, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))),
+        {TimeOf(written), changed}};
 }
 
 std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
@@ -181,10 +205,51 @@ bool SaveFile::Flush() {
 
 bool SaveFile::Close() {
     if (!IsOpen()) return false;
+    ReleaseLease();
     const bool closed = Current().CloseHandle(Native(handle_)) != 0;
     handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
     return closed;
 }
+
+// Windows has share modes instead: HeldOpenForWriting.
+Lease SaveFile::TakeLease(LeaseKind /*kind*/) {
+    return Lease::NotHad;
+}
+
+void SaveFile::ReleaseLease() {
+    leased_ = false;
+}
+
+std::chrono::nanoseconds SaveFile::TimeGranularity() {
+    // The others (NTFS, ReFS) stamp a change with the system time, which
+    // moves once a clock tick.
+    std::array<wchar_t, MAX_PATH + 1> system{};
+    if (GetVolumeInformationByHandleW(Native(handle_), nullptr, 0, nullptr, nullptr, nullptr,
+                                      system.data(), static_cast<DWORD>(system.size()))) {
+        const std::wstring_view name = system.data();
+        if (name == L"FAT" || name == L"FAT32") return std::chrono::seconds{2};
+        if (name == L"exFAT") return std::chrono::milliseconds{10};
+    }
+    DWORD adjustment = 0;
+    DWORD increment = 0;
+    BOOL disabled = FALSE;
+    if (GetSystemTimeAdjustment(&adjustment, &increment, &disabled) && increment > 0) {
+        return std::chrono::nanoseconds{std::int64_t{increment} * 100};
+    }
+    return std::chrono::milliseconds{16};
+}
+
+void IgnoreLeaseBreakSignal() {}
+
+bool HeldOpenForWriting(const std::string& utf8Path) {
+    // Refusing to share writing fails only against a handle open for writing.
+    Handle probe(CreateFileW(SystemPath(utf8Path).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !probe.IsValid() && GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+void RefuseLeases(bool /*refuse*/) {}
 
 namespace {
 
@@ -275,16 +340,6 @@ EntryKind KindOf(const WIN32_FIND_DATAW& found) {
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::Folder;
     if ((found.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0) return EntryKind::Other;
     return EntryKind::File;
-}
-
-// FILETIME counts 100 ns from 1601; the system clock counts from 1970.
-std::chrono::system_clock::time_point TimeOf(const FILETIME& time) {
-    constexpr std::int64_t From1601To1970 = 116444736000000000;
-    const std::int64_t ticks =
-        static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
-    return std::chrono::system_clock::time_point{
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>{ticks - From1601To1970})};
 }
 
 FolderEntry EntryOf(const WIN32_FIND_DATAW& found) {

@@ -1,8 +1,10 @@
 // The engine's state, its work areas, the save image and the marker search.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -71,10 +73,13 @@ std::function<void()>& BetweenReadsProbe() {
     return probe;
 }
 
-// The file's length as it is now.
-std::int64_t LengthNow(SaveFile& file) {
-    const std::optional<FileStatus> status = file.Status();
-    return status ? status->Length : 0;
+std::function<void()>& WhileLeasedProbe() {
+    static std::function<void()> probe;
+    return probe;
+}
+
+void Call(const std::function<void()>& probe) {
+    if (probe) probe();
 }
 
 // Overwrites `into` with what of the file's `length` bytes could be read;
@@ -84,25 +89,52 @@ void ReadInto(SaveFile& file, std::int64_t length, std::vector<std::uint8_t>& in
     into.resize(file.ReadAt(0, into.data(), into.size()));
 }
 
-// A game writing its save while it is read leaves a read that is part one
-// save and part the next. Two reads in a row that agree, in length and in
-// every byte, are taken as one whole save; false when none agree. The first
-// read is of `length` bytes, the length the open just found.
-bool ReadUntilTwoReadsAgree(SaveFile& file, std::int64_t& length,
-                            std::vector<std::uint8_t>& bytes) {
-    std::vector<std::uint8_t>& again = SecondReadBuffer();
-    ReadInto(file, length, bytes);
-    for (int reads = 1; reads < MaxSelectReads; ++reads) {
+// Without a lease: a read is whole when the file's length, modification time
+// and change time are the same before and after it and its last change is
+// older than the file system's time granularity plus SelectChangeMargin, so
+// that a write during the read would have moved them. A file changed more
+// recently is read again until two reads in a row agree in times and bytes.
+// The length stays the one the open found, or the game is writing it anew.
+SaveReading ReadByTimes(SaveFile& file, std::int64_t openedLength, std::vector<std::uint8_t>& bytes,
+                        FileStatus& status) {
+    const std::chrono::nanoseconds settled = file.TimeGranularity() + SelectChangeMargin;
+    std::vector<std::uint8_t>& previous = SecondReadBuffer();
+    FileTimes previousTimes;
+    bool previousStable = false;
+    for (int reads = 1;; ++reads) {
+        const auto startedAt = std::chrono::system_clock::now();
+        const std::optional<FileStatus> before = file.Status();
+        if (!before || before->Length != openedLength) break;
+        ReadInto(file, openedLength, bytes);
+        const std::optional<FileStatus> after = file.Status();
+        if (!after || after->Length != openedLength) break;
+        const bool stable = after->Times == before->Times;
+        if (stable) {
+            status = *after;
+            const auto lastChange = std::max(before->Times.Modified, before->Times.Changed);
+            if (startedAt - lastChange > settled) return SaveReading::Whole;
+            if (previousStable && previousTimes == before->Times && previous == bytes) {
+                return SaveReading::Whole;
+            }
+            previousTimes = before->Times;
+        }
+        previousStable = stable;
+        if (reads == MaxSelectReads) break;
+        bytes.swap(previous);
         std::this_thread::sleep_for(SelectRereadAfter);
-        if (BetweenReadsProbe()) BetweenReadsProbe()();
-        const std::int64_t lengthNow = LengthNow(file);
-        ReadInto(file, lengthNow, again);
-        if (lengthNow == length && again == bytes) return true;
-        bytes.swap(again);
-        length = lengthNow;
+        Call(BetweenReadsProbe());
     }
-    bytes.clear();
-    return false;
+    return SaveReading::BeingWritten;
+}
+
+// The file that opens for writing at the path, closed again at once: a read
+// lease is had only while no descriptor has the file open for writing, this
+// editor's own included.
+std::optional<FileIdentity> IdentityOpenedForWriting(const std::string& path) {
+    SaveFile file(path);
+    const std::optional<FileStatus> status = file.IsOpen() ? file.Status() : std::nullopt;
+    if (!status) return std::nullopt;
+    return status->Identity;
 }
 
 }  // namespace
@@ -116,20 +148,66 @@ void InstallBetweenReadsProbe(std::function<void()> probe) {
     BetweenReadsProbe() = std::move(probe);
 }
 
+void InstallWhileLeasedProbe(std::function<void()> probe) {
+    WhileLeasedProbe() = std::move(probe);
+}
+
+namespace {
+
+// Under a read lease where one is had, by the file's times where not.
+SaveReading ReadByLeaseOrTimes(const std::string& path, std::vector<std::uint8_t>& bytes,
+                               FileStatus& status) {
+    const auto giveUpAt = std::chrono::steady_clock::now() + SelectWaitsForWriter;
+    for (;;) {
+        // A file that cannot be told apart from another, or not written, is none to edit.
+        const std::optional<FileIdentity> writable = IdentityOpenedForWriting(path);
+        if (!writable) return SaveReading::NotOpened;
+        if (HeldOpenForWriting(path)) return SaveReading::BeingWritten;
+        // Open only for the read.
+        SaveFile file(path, FileSharing::Shared, FileAccess::ReadOnly);
+        const std::optional<FileStatus> opened = file.IsOpen() ? file.Status() : std::nullopt;
+        if (!opened) return SaveReading::NotOpened;
+        status = *opened;
+        // The same file in both opens, or another was just renamed over it.
+        const bool sameFile = *writable == opened->Identity;
+        const Lease lease = sameFile ? file.TakeLease(LeaseKind::Read) : Lease::InUse;
+        if (lease == Lease::Granted) {
+            // Nothing writes the file now: one read is one whole save.
+            Call(WhileLeasedProbe());
+            const std::optional<FileStatus> leased = file.Status();
+            if (leased) status = *leased;
+            const bool tooLong = leased && leased->Length > MaxSaveFileLength;
+            if (leased && leased->Length > 0) {
+                ReadInto(file, tooLong ? std::int64_t{SaveImageCapacity} : leased->Length, bytes);
+            }
+            file.ReleaseLease();
+            if (!leased || leased->Length == 0) return SaveReading::BeingWritten;
+            return tooLong ? SaveReading::TooLong : SaveReading::Whole;
+        }
+        if (lease == Lease::NotHad) {
+            if (status.Length == 0) return SaveReading::BeingWritten;
+            if (status.Length > MaxSaveFileLength) {
+                // Never located: only as far as the image reaches is read and searched.
+                ReadInto(file, SaveImageCapacity, bytes);
+                return SaveReading::TooLong;
+            }
+            return ReadByTimes(file, status.Length, bytes, status);
+        }
+        // A writer holds it open: a game in the middle of its save.
+        if (std::chrono::steady_clock::now() >= giveUpAt) return SaveReading::BeingWritten;
+        file.Close();
+        std::this_thread::sleep_for(SelectLeaseRetryAfter);
+    }
+}
+
+}  // namespace
+
 SaveReading ReadSaveAsItIsNow(const std::string& path, std::vector<std::uint8_t>& bytes,
                               FileStatus& status) {
-    SaveFile file(path);
-    const std::optional<FileStatus> found = file.IsOpen() ? file.Status() : std::nullopt;
-    // A file that cannot be told apart from another is none to edit.
-    if (!found) return SaveReading::NotOpened;
-    status = *found;
-    if (status.Length > MaxSaveFileLength) {
-        // Never located: only as far as the image reaches is read and searched.
-        ReadInto(file, SaveImageCapacity, bytes);
-        return SaveReading::TooLong;
-    }
-    return ReadUntilTwoReadsAgree(file, status.Length, bytes) ? SaveReading::Whole
-                                                              : SaveReading::BeingWritten;
+    const SaveReading reading = ReadByLeaseOrTimes(path, bytes, status);
+    // Nothing of a save being written is kept.
+    if (reading == SaveReading::BeingWritten) bytes.clear();
+    return reading;
 }
 
 bool ReadSaveImage() {

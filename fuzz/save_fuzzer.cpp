@@ -35,6 +35,7 @@ namespace {
 struct Scratch {
     Scratch() {
         engine::IgnoreFileSizeSignal();
+        engine::IgnoreLeaseBreakSignal();  // as both programs do at start
         // Every question is answered OK; the last message tells how Execute ended.
         engine::InstallMessagePresenter([this](const engine::Message& message) {
             lastMessage = message.Text;

@@ -12,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
     engine::IgnoreFileSizeSignal();
+    engine::IgnoreLeaseBreakSignal();
     // Before the application: an answer needs no display.
     const editor::StartRequest asked = editor::ReadArguments({argv + 1, argv + argc});
     if (asked.What != editor::StartRequest::Action::OpenWindow) {

@@ -16,6 +16,16 @@
 
 namespace testing_support {
 
+namespace {
+
+// As the window programs do at start: a lease's break never ends a test program.
+const bool LeaseBreaksIgnored = [] {
+    engine::IgnoreLeaseBreakSignal();
+    return true;
+}();
+
+}  // namespace
+
 std::string Utf8(const std::filesystem::path& path) {
     return engine::Utf8FromPath(path);
 }

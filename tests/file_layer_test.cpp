@@ -192,7 +192,15 @@ TEST(FolderListing, NamesEachEntryWithItsKindAndWhenItLastChanged) {
     ASSERT_EQ(entries->size(), 2u);
     EXPECT_EQ((*entries)[0].Name, "2026-12-20 10-01-03.123");
     EXPECT_EQ((*entries)[0].Kind, engine::EntryKind::Folder);
-    EXPECT_LT(std::chrono::abs(now - (*entries)[0].Modified), std::chrono::minutes{1});
+    // A folder's time may be left to EntryAt, never wrong.
+    const auto folderTime = (*entries)[0].Modified;
+    if (folderTime != engine::UnknownTime) {
+        EXPECT_LT(std::chrono::abs(now - folderTime), std::chrono::minutes{1});
+    }
+    const std::optional<engine::FolderEntry> folder =
+        engine::EntryAt(dir.File("2026-12-20 10-01-03.123"));
+    ASSERT_TRUE(folder);
+    EXPECT_LT(std::chrono::abs(now - folder->Modified), std::chrono::minutes{1});
     EXPECT_EQ((*entries)[1].Name, "ヌビラカSA.QXD");
     EXPECT_EQ((*entries)[1].Kind, engine::EntryKind::File);
     EXPECT_LT(std::chrono::abs(now - std::chrono::minutes{30} - (*entries)[1].Modified),

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/save_file.h"
@@ -76,7 +77,15 @@ HelperProgram::~HelperProgram() {
         CloseHandle(Native(process_));
         CloseHandle(Native(thread_));
     }
-    if (fromChild_ != -1) CloseHandle(Native(fromChild_));
+    if (fromChild_ != -1) {
+        // What it said after its first line, passed on as the POSIX one's
+        // standard error is: its own figures, never a result.
+        char chunk[256];
+        DWORD count = 0;
+        while (ReadFile(Native(fromChild_), chunk, sizeof(chunk), &count, nullptr) && count > 0)
+            std::fwrite(chunk, 1, count, stderr);
+        CloseHandle(Native(fromChild_));
+    }
 }
 
 }  // namespace testing_support

@@ -17,7 +17,8 @@ protected:
         const std::string path = dir.File("ヌビラカSA.QXD");
         file.WriteTo(path);
         engine::SetSaveFileName(path);
-        ASSERT_TRUE(engine::ReadSaveImage());
+        // An empty file is a save being written, never searched.
+        ASSERT_EQ(engine::ReadSaveImage(), !file.Bytes().empty());
     }
     std::int32_t Find(ParameterBlock block) {
         const auto& marker = engine::Markers[engine::Index(block)];
@@ -45,6 +46,7 @@ TEST_F(MarkerSearchTest, EveryMarkerIsFoundAtEveryPositionUpToTheLastOneTried) {
             SCOPED_TRACE(::testing::Message() << "block " << engine::Index(block) << ", size "
                                               << c.fileSize << ", marker at " << c.markerAt);
             ReadImage(SaveFixture(c.fileSize).PutMarker(block, c.markerAt));
+            if (c.fileSize == 0) continue;
             State.Located = true;
             const std::int32_t expected =
                 c.found ? static_cast<std::int32_t>(c.markerAt) + Displacement(block) : 0;

@@ -148,7 +148,8 @@ TEST_F(RestoreTest, WorksWhenTheSavesBlocksCannotBeLocated) {
 
 TEST_F(RestoreTest, ARestoreThatCannotBeDoneLeavesTheSaveAndSaysSo) {
 #ifdef _WIN32
-    // The game holds its save open without delete sharing: no rename can replace it.
+    // The game holds its save open for writing, without delete sharing: it is
+    // writing it, and no rename could replace it.
     SaveFixture::Standard().WriteTo(save);
     form.Select(save);
     fixture::WriteFileBytes(save, WithGold(42));
@@ -157,7 +158,7 @@ TEST_F(RestoreTest, ARestoreThatCannotBeDoneLeavesTheSaveAndSaysSo) {
     recorder.Clear();
     form.ChooseRowNext(0);
     form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
-    EXPECT_EQ(Texts().back(), engine::messages::OpenFailed);
+    EXPECT_EQ(Texts().back(), engine::messages::SaveBeingWritten);
     EXPECT_EQ(fixture::ReadFileBytes(save), WithGold(42));
 #else
     // No right to write in the save's folder: neither the history nor the save can change.

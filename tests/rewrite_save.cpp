@@ -1,10 +1,14 @@
-// A game that keeps saving: rewrite_save PATH in-place|truncate [PAUSE]
+// A game that keeps saving: rewrite_save PATH in-place|truncate|rename [PAUSE]
 // writes SaveFixture::Stamped saves of generation 1, 2, 3 and on to PATH,
 // each whole in one write, until its standard input ends, waiting PAUSE
 // milliseconds (none unless given) after each. "in-place" writes over the
 // file as it stands; "truncate" opens it emptied for each save, as a game
-// does that writes its save anew. Writes "writing" once the first save is
-// written. Exit status 1 when it cannot open PATH at first, 2 for wrong
+// does that writes its save anew; "rename" writes each to a new file beside
+// it and renames that over PATH. Writes "writing" once the first save is
+// written. "once" writes "opening" before it opens PATH, then the save of
+// generation 1 over the file as it stands, closes it and waits for its input
+// to end. At the end it tells on its standard error how many saves failed to
+// open. Exit status 1 when it cannot open PATH at first, 2 for wrong
 // arguments.
 #ifdef _WIN32
 #include <windows.h>
@@ -20,6 +24,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,24 +75,71 @@ bool InputEnded() {
 }
 #endif
 
+void Say(const char* line) {
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+// One save, from an open that another program may hold back.
+int SaveOnce(const std::filesystem::path& path) {
+    Say("opening\n");
+    const Native file = Open(path, false);
+    if (file == NotOpen) return 1;
+    WriteAtStart(file, fixture::SaveFixture::Stamped(1).Bytes());
+    Close(file);
+    while (!InputEnded())
+        std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    return 0;
+}
+
+// Each save written whole to a new file beside PATH and renamed over it.
+int SaveByRenaming(const std::filesystem::path& path, std::chrono::milliseconds pause) {
+    std::filesystem::path temporary = path;
+    temporary += ".new";
+    std::uint32_t failed = 0;
+    std::uint32_t generation = 1;
+    for (; !InputEnded(); ++generation) {
+        {
+            const std::vector<std::uint8_t> bytes =
+                fixture::SaveFixture::Stamped(generation).Bytes();
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        }
+        std::error_code error;
+        std::filesystem::rename(temporary, path, error);
+        if (error) ++failed;  // a handle without delete sharing held it
+        if (generation == 1) Say("writing\n");
+        std::this_thread::sleep_for(pause);
+    }
+    std::fprintf(stderr, "rewrite_save: %u of %u renames failed\n", failed, generation - 1);
+    return 0;
+}
+
 int Run(const std::filesystem::path& path, const std::string& mode,
         std::chrono::milliseconds pause) {
+    if (mode == "once") return SaveOnce(path);
+    if (mode == "rename") return SaveByRenaming(path, pause);
     if (mode != "in-place" && mode != "truncate") return 2;
     const bool emptied = mode == "truncate";
     Native file = Open(path, emptied);
     if (file == NotOpen) return 1;
-    for (std::uint32_t generation = 1; !InputEnded(); ++generation) {
+    std::uint32_t failed = 0;
+    std::uint32_t generation = 1;
+    for (; !InputEnded(); ++generation) {
         if (emptied && generation > 1) file = Open(path, true);
-        if (file == NotOpen) continue;  // held for a moment without sharing: the next one
-        WriteAtStart(file, fixture::SaveFixture::Stamped(generation).Bytes());
-        if (emptied) Close(file);
-        if (generation == 1) {
-            std::fputs("writing\n", stdout);
-            std::fflush(stdout);
+        if (file != NotOpen) {
+            WriteAtStart(file, fixture::SaveFixture::Stamped(generation).Bytes());
+            if (emptied) Close(file);
+            if (generation == 1) Say("writing\n");
+        } else {
+            ++failed;  // held for a moment without sharing: this save is lost
         }
         std::this_thread::sleep_for(pause);
     }
     if (!emptied) Close(file);
+    // Not a result: how often the editor's opens cost the game a save.
+    std::fprintf(stderr, "rewrite_save: %u of %u saves failed to open\n", failed, generation - 1);
     return 0;
 }
 

@@ -1,6 +1,7 @@
-// The save file while another program holds it open: sharing for reading and
-// writing lets Select and Execute through; no sharing makes the open fail and
-// nothing is written.
+// The save file while another program holds it open: holding it for writing,
+// sharing reading and writing, it is being written, so Select takes nothing,
+// yet an Execute after an earlier Select goes through; no sharing makes the
+// open fail and nothing is written.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -38,11 +39,11 @@ protected:
     const std::string save = dir.File("ヌビラカSA.QXD");
 };
 
-TEST_F(ShareModeTest, AHolderThatSharesReadingAndWritingLetsSelectAndExecuteThrough) {
+TEST_F(ShareModeTest, AHolderThatSharesReadingAndWritingIsWritingTheSaveYetLetsExecuteThrough) {
+    ASSERT_TRUE(Select(save));
     FileHolder holder(engine::PathFromUtf8(save), L"readwrite");
     ASSERT_TRUE(holder.Held());
 
-    ASSERT_TRUE(Select(save));
     EXPECT_EQ(engine::LoadParameterBlocks(0)->Gold, fixture::KnownGold);
     EditGold();
     ASSERT_TRUE(engine::WriteParameterBlocks());
@@ -53,6 +54,10 @@ TEST_F(ShareModeTest, AHolderThatSharesReadingAndWritingLetsSelectAndExecuteThro
                                              SaveFixture::StandardMarkerAt[0]),
                      999);
     EXPECT_EQ(fixture::ReadFileBytes(save), expected.Bytes());
+
+    // Selected while it is held, it is a save the game is writing.
+    EXPECT_FALSE(Select(save));
+    ExpectOnlyMessage(recorder, engine::messages::SaveBeingWritten, MessageIcon::Exclamation);
 }
 
 TEST_F(ShareModeTest, AHolderThatSharesNothingMakesTheOpenFailAndNothingIsWritten) {

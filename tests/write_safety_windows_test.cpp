@@ -1,6 +1,7 @@
 // Execute's write on Windows, with other programs at the save: the write
 // keeps new writers out while it runs, yet one already writing does not stop
-// it, and a game that holds its save with delete sharing stops nothing. Long
+// it, and a game that holds its save with delete sharing stops no Execute
+// (a Select then says the save is being written). Long
 // paths through the engine, and one too long for the system.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -71,15 +72,23 @@ TEST_F(WindowsWriteTest, NoOtherProgramCanOpenTheSaveForWritingWhileExecuteWrite
     EXPECT_TRUE(after.Held());
 }
 
-TEST_F(WindowsWriteTest, AHolderWithDeleteSharingStopsNeitherSelectNorExecute) {
+TEST_F(WindowsWriteTest, AHolderWithDeleteSharingStopsNoExecuteAndSelectSaysItIsBeingWritten) {
     SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    ASSERT_TRUE(engine::State.Located);
+    form.Commands().Button2Click();
     {
         const FileHolder game(PathFromUtf8(save), L"all");
         ASSERT_TRUE(game.Held());
-        SelectRecommendExecute(save);
+        recorder.Clear();
+        form.Commands().Button3Click();
+        EXPECT_EQ(Texts(), Done);
+        EXPECT_TRUE(engine::State.Located);
+        recorder.Clear();
+        form.Select(save);
+        EXPECT_EQ(Texts(), std::vector<std::string>{engine::messages::SaveBeingWritten});
+        EXPECT_FALSE(engine::State.Located);
     }
-    EXPECT_EQ(Texts(), Done);
-    EXPECT_TRUE(engine::State.Located);
     // Read once the game let go: the test's own reader does not share deleting.
     EXPECT_NE(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
 }
