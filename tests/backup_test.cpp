@@ -364,8 +364,9 @@ TEST_F(MakeBackupTest, NoCopyIsNamedPastTheLastNameTheListingReads) {
 // A save deep in folders, its path past 250 characters, where Windows needs
 // its long-path form: the newest copy is still found and the limit still holds.
 TEST_F(MakeBackupTest, ASaveOnALongPathHasItsHistoryDeduplicatedAndBounded) {
+    // Long whatever the temporary folder's own name: past MAX_PATH on Windows.
     std::filesystem::path deep = dir.Path();
-    while (testing_support::Utf8(deep).size() < 300 - 40)
+    while (testing_support::Utf8(deep / PathFromUtf8("ヌビラカSA.QXD")).size() < 280)
         deep /= "folder-of-the-long-path";
     std::filesystem::create_directories(deep);
     const std::string longSave = testing_support::Utf8(deep / PathFromUtf8("ヌビラカSA.QXD"));
