@@ -71,12 +71,26 @@ RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::strin
         case SaveReading::Whole:
             break;
     }
+    // A read that stopped short is no whole save to keep.
+    if (now.size() != static_cast<std::size_t>(status.Length)) return RestoreOutcome::Failed;
+    // A restore that would be refused changes nothing, the history included.
+    if (!CanBeReplaced(saveFileName)) return RestoreOutcome::SaveNotOpened;
+    if (!HasOneName(saveFileName)) return RestoreOutcome::Failed;
     // Never a way back that loses the save as it is now.
     if (!AddToBackupHistory(saveFileName, now)) return RestoreOutcome::Failed;
-    if (!CanBeReplaced(saveFileName)) return RestoreOutcome::SaveNotOpened;
-    if (!WriteFileReplacing(copy->data(), copy->size(), saveFileName)) {
-        return RestoreOutcome::Failed;
+    const ReplacementCheck check{status.Identity, now, static_cast<std::size_t>(MaxSaveFileLength),
+                                 MaxSelectReads, SelectRereadAfter};
+    std::vector<std::uint8_t> writtenSince;
+    switch (ReplaceIfUnchanged(saveFileName, check, *copy, writtenSince)) {
+        case Replacement::Changed:
+            return RestoreOutcome::SaveBeingWritten;
+        case Replacement::Failed:
+            return RestoreOutcome::Failed;
+        case Replacement::Replaced:
+            break;
     }
+    // What the game wrote into the old file in the moment of the rename.
+    if (!writtenSince.empty()) AddToBackupHistory(saveFileName, writtenSince);
     return RestoreOutcome::Restored;
 }
 

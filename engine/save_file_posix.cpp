@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "engine/save_file.h"
@@ -17,8 +20,17 @@ namespace engine {
 
 namespace system_calls {
 
+namespace {
+
+int OpenWithMode(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+
+}  // namespace
+
 const Table& System() {
-    static const Table calls{&::pread, &::pwrite, &::fsync, &::close};
+    static const Table calls{&::pread,  &::pwrite,  &::fsync, &::close, &OpenWithMode,
+                             &::rename, &::readdir, &::mkdir, &::unlink};
     return calls;
 }
 
@@ -68,8 +80,8 @@ std::size_t WriteAllAt(int descriptor, std::int64_t offset, const std::uint8_t* 
 // O_NOFOLLOW) or its sync; an empty path names the current folder, as a file
 // name without a folder lies there.
 int OpenFolder(const std::filesystem::path& folder, int flags) {
-    return ::open(folder.empty() ? "." : folder.c_str(),
-                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
+    return Current().open(folder.empty() ? "." : folder.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags, 0);
 }
 
 EntryKind KindOf(const struct stat& status) {
@@ -102,7 +114,7 @@ void IgnoreFileSizeSignal() {
 // POSIX has no mandatory sharing modes to deny writers with.
 SaveFile::SaveFile(const std::string& utf8Path, FileSharing /*sharing*/) {
     // Read and write; without O_CREAT a missing file fails, without O_TRUNC nothing is cut.
-    handle_ = ::open(PathFromUtf8(utf8Path).c_str(), O_RDWR | O_CLOEXEC);
+    handle_ = Current().open(PathFromUtf8(utf8Path).c_str(), O_RDWR | O_CLOEXEC, 0);
 }
 
 SaveFile::~SaveFile() {
@@ -146,8 +158,8 @@ namespace {
 enum class Replaced { Done, NameTaken, Failed };
 Replaced ReplaceThrough(const std::filesystem::path& temporary, const std::filesystem::path& target,
                         const std::uint8_t* bytes, std::size_t count) {
-    const int copy =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int copy = Current().open(temporary.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (copy < 0) return errno == EEXIST ? Replaced::NameTaken : Replaced::Failed;
     // The new file keeps the permissions of the one it replaces.
     struct stat standing {};
@@ -156,14 +168,14 @@ Replaced ReplaceThrough(const std::filesystem::path& temporary, const std::files
     written = written && WriteAllAt(copy, 0, bytes, count) == count && Current().fsync(copy) == 0;
     written = Current().close(copy) == 0 && written;
     // One step: whatever stood at the name is replaced as a name.
-    if (written && ::rename(temporary.c_str(), target.c_str()) == 0) {
+    if (written && Current().rename(temporary.c_str(), target.c_str()) == 0) {
         // The new name reaches the disk with the folder: a crash then cannot
         // bring the old file back. The file itself is already whole, so a
         // failure here leaves nothing to undo.
         FlushFolder(Utf8FromPath(target.parent_path()));
         return Replaced::Done;
     }
-    ::unlink(temporary.c_str());
+    Current().unlink(temporary.c_str());
     return Replaced::Failed;
 }
 
@@ -191,6 +203,149 @@ bool CanBeReplaced(const std::string& /*utf8Path*/) {
     return true;
 }
 
+bool HasOneName(const std::string& utf8Path) {
+    struct stat status {};
+    return ::stat(PathFromUtf8(utf8Path).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_nlink == 1;
+}
+
+namespace {
+
+// Closes a descriptor when it leaves scope.
+class OpenDescriptor {
+public:
+    explicit OpenDescriptor(int descriptor) : descriptor_(descriptor) {}
+    ~OpenDescriptor() {
+        if (descriptor_ >= 0) Current().close(descriptor_);
+    }
+    OpenDescriptor(const OpenDescriptor&) = delete;
+    OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+    int Get() const { return descriptor_; }
+    bool Close() {
+        const bool closed = Current().close(descriptor_) == 0;
+        descriptor_ = -1;
+        return closed;
+    }
+
+private:
+    int descriptor_;
+};
+
+FileIdentity IdentityOf(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// One buffer for the check's and the late reads, kept between restores.
+std::vector<std::uint8_t>& CheckBuffer() {
+    static std::vector<std::uint8_t> buffer;
+    return buffer;
+}
+
+// The whole open file, up to `most` bytes, into `into`; false when it is
+// longer, or a read stops before its end.
+bool ReadWholeOpen(int file, std::size_t most, std::vector<std::uint8_t>& into) {
+    struct stat status {};
+    if (::fstat(file, &status) != 0 || status.st_size < 0 ||
+        static_cast<std::uint64_t>(status.st_size) > most) {
+        return false;
+    }
+    // One byte more than the length: a file grown since is not taken whole.
+    into.resize(static_cast<std::size_t>(status.st_size) + 1);
+    const std::size_t got = ReadAllAt(file, 0, into.data(), into.size());
+    if (got + 1 != into.size()) return false;
+    into.pop_back();
+    return true;
+}
+
+// Still the file and the bytes the check names, every byte read again.
+bool StillAsChecked(int file, const ReplacementCheck& check) {
+    struct stat status {};
+    std::vector<std::uint8_t>& now = CheckBuffer();
+    return ::fstat(file, &status) == 0 && IdentityOf(status) == check.Identity &&
+           static_cast<std::uint64_t>(status.st_size) == check.Holds.size() &&
+           ReadWholeOpen(file, check.Holds.size(), now) &&
+           std::equal(now.begin(), now.end(), check.Holds.begin(), check.Holds.end());
+}
+
+// What another program wrote into the replaced file after the check, once
+// two reads agree; nothing when it holds what was checked.
+void ReadWrittenSince(int file, const ReplacementCheck& check, std::vector<std::uint8_t>& since) {
+    std::vector<std::uint8_t>& again = CheckBuffer();
+    if (!ReadWholeOpen(file, check.MaxLength, again)) return;
+    if (std::equal(again.begin(), again.end(), check.Holds.begin(), check.Holds.end())) return;
+    for (int reads = 1; reads < check.MaxReads; ++reads) {
+        since.swap(again);
+        std::this_thread::sleep_for(check.RereadAfter);
+        if (ReadWholeOpen(file, check.MaxLength, again) && again == since) return;
+    }
+    since.clear();
+}
+
+// The new file beside the target, with the target's permissions and owner,
+// written and flushed; its path, or none.
+std::optional<std::filesystem::path> WriteBeside(const std::filesystem::path& target,
+                                                 const struct stat& standing,
+                                                 std::span<const std::uint8_t> bytes) {
+    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+        const std::filesystem::path temporary = target.parent_path() / NewTemporaryName();
+        // Only this user can open it until it holds the save's permissions.
+        OpenDescriptor copy(Current().open(
+            temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (copy.Get() < 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        struct stat made {};
+        bool written = ::fstat(copy.Get(), &made) == 0 &&
+                       ((made.st_uid == standing.st_uid && made.st_gid == standing.st_gid) ||
+                        ::fchown(copy.Get(), standing.st_uid, standing.st_gid) == 0) &&
+                       ::fchmod(copy.Get(), standing.st_mode & 07777) == 0 &&
+                       WriteAllAt(copy.Get(), 0, bytes.data(), bytes.size()) == bytes.size() &&
+                       Current().fsync(copy.Get()) == 0;
+        written = copy.Close() && written;
+        if (written) return temporary;
+        Current().unlink(temporary.c_str());
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementCheck& check,
+                               std::span<const std::uint8_t> bytes,
+                               std::vector<std::uint8_t>& writtenSince) {
+    writtenSince.clear();
+    // The file the name leads to, through every link: the link stays a link.
+    char* resolved = ::realpath(PathFromUtf8(utf8Path).c_str(), nullptr);
+    if (resolved == nullptr) return Replacement::Failed;
+    const std::filesystem::path target(resolved);
+    std::free(resolved);
+    // Open from the check until after the rename.
+    OpenDescriptor standing(Current().open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
+    struct stat status {};
+    if (standing.Get() < 0 || ::fstat(standing.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_nlink != 1) {
+        return Replacement::Failed;
+    }
+    if (IdentityOf(status) != check.Identity) return Replacement::Changed;
+    const std::optional<std::filesystem::path> temporary = WriteBeside(target, status, bytes);
+    if (!temporary) return Replacement::Failed;
+    // The check and the rename back to back.
+    if (!StillAsChecked(standing.Get(), check)) {
+        Current().unlink(temporary->c_str());
+        return Replacement::Changed;
+    }
+    if (Current().rename(temporary->c_str(), target.c_str()) != 0) {
+        Current().unlink(temporary->c_str());
+        return Replacement::Failed;
+    }
+    ReadWrittenSince(standing.Get(), check, writtenSince);
+    // The new name reaches the disk with the folder; the file is already whole.
+    FlushFolder(Utf8FromPath(target.parent_path()));
+    return Replacement::Replaced;
+}
+
 bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8,
                         const std::string& temporaryName) {
     const std::filesystem::path target = PathFromUtf8(toUtf8);
@@ -209,7 +364,7 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8
     }
     std::vector<FolderEntry> entries;
     errno = 0;
-    while (const dirent* entry = ::readdir(listing)) {
+    while (const dirent* entry = Current().readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         struct stat status {};
@@ -234,7 +389,7 @@ std::optional<FolderEntry> EntryAt(const std::string& pathUtf8) {
 
 MadeFolder MakeFolder(const std::string& pathUtf8) {
     // mkdir never follows a link at the name: a link there is EEXIST.
-    if (::mkdir(pathUtf8.c_str(), 0777) == 0) return MadeFolder::Made;
+    if (Current().mkdir(pathUtf8.c_str(), 0777) == 0) return MadeFolder::Made;
     struct stat status {};
     if (errno == EEXIST && StatusAt(pathUtf8, status) && S_ISDIR(status.st_mode)) {
         return MadeFolder::Existed;
@@ -244,7 +399,8 @@ MadeFolder MakeFolder(const std::string& pathUtf8) {
 
 bool RemovePlainFile(const std::string& pathUtf8) {
     struct stat status {};
-    return StatusAt(pathUtf8, status) && S_ISREG(status.st_mode) && ::unlink(pathUtf8.c_str()) == 0;
+    return StatusAt(pathUtf8, status) && S_ISREG(status.st_mode) &&
+           Current().unlink(pathUtf8.c_str()) == 0;
 }
 
 bool RemoveEmptyFolder(const std::string& pathUtf8) {
@@ -254,7 +410,7 @@ bool RemoveEmptyFolder(const std::string& pathUtf8) {
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUtf8,
                                                        std::size_t maxBytes) {
-    const int file = ::open(pathUtf8.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int file = Current().open(pathUtf8.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
     if (file < 0) return std::nullopt;
     struct stat status {};
     std::optional<std::vector<std::uint8_t>> bytes;
