@@ -94,6 +94,10 @@ bool CanBeReplaced(const std::string& utf8Path);
 
 // ---- Replacing a save by another's bytes ----------------------------------
 
+// Where the path really leads, every link on the way followed (realpath, or
+// the path of the file opened by it on Windows); none when nothing stands there.
+std::optional<std::string> FinalPath(const std::string& utf8Path);
+
 // True when the file the path leads to is a plain file with this one name: a
 // rename over a file with other names (hard links) would leave them the old bytes.
 bool HasOneName(const std::string& utf8Path);

@@ -203,6 +203,14 @@ bool CanBeReplaced(const std::string& /*utf8Path*/) {
     return true;
 }
 
+std::optional<std::string> FinalPath(const std::string& utf8Path) {
+    char* resolved = ::realpath(PathFromUtf8(utf8Path).c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
+}
+
 bool HasOneName(const std::string& utf8Path) {
     struct stat status {};
     return ::stat(PathFromUtf8(utf8Path).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
@@ -257,14 +265,24 @@ bool ReadWholeOpen(int file, std::size_t most, std::vector<std::uint8_t>& into) 
     return true;
 }
 
-// Still the file and the bytes the check names, every byte read again.
-bool StillAsChecked(int file, const ReplacementCheck& check) {
+// Still the file and the bytes the check names, every byte read again:
+// Replaced when it is.
+Replacement CheckAgain(int file, const ReplacementCheck& check) {
     struct stat status {};
+    if (::fstat(file, &status) != 0) return Replacement::Failed;
+    if (IdentityOf(status) != check.Identity ||
+        static_cast<std::uint64_t>(status.st_size) != check.Holds.size()) {
+        return Replacement::Changed;
+    }
+    // One byte more than the length: a file grown since is not taken for it.
     std::vector<std::uint8_t>& now = CheckBuffer();
-    return ::fstat(file, &status) == 0 && IdentityOf(status) == check.Identity &&
-           static_cast<std::uint64_t>(status.st_size) == check.Holds.size() &&
-           ReadWholeOpen(file, check.Holds.size(), now) &&
-           std::equal(now.begin(), now.end(), check.Holds.begin(), check.Holds.end());
+    now.resize(check.Holds.size() + 1);
+    const std::size_t got = ReadAllAt(file, 0, now.data(), now.size());
+    if (got < check.Holds.size()) return Replacement::Failed;
+    return got == check.Holds.size() &&
+                   std::equal(check.Holds.begin(), check.Holds.end(), now.begin())
+               ? Replacement::Replaced
+               : Replacement::Changed;
 }
 
 // What another program wrote into the replaced file after the check, once
@@ -317,10 +335,9 @@ Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementChe
                                std::vector<std::uint8_t>& writtenSince) {
     writtenSince.clear();
     // The file the name leads to, through every link: the link stays a link.
-    char* resolved = ::realpath(PathFromUtf8(utf8Path).c_str(), nullptr);
-    if (resolved == nullptr) return Replacement::Failed;
-    const std::filesystem::path target(resolved);
-    std::free(resolved);
+    const std::optional<std::string> final = FinalPath(utf8Path);
+    if (!final) return Replacement::Failed;
+    const std::filesystem::path target = PathFromUtf8(*final);
     // Open from the check until after the rename.
     OpenDescriptor standing(Current().open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
     struct stat status {};
@@ -332,9 +349,10 @@ Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementChe
     const std::optional<std::filesystem::path> temporary = WriteBeside(target, status, bytes);
     if (!temporary) return Replacement::Failed;
     // The check and the rename back to back.
-    if (!StillAsChecked(standing.Get(), check)) {
+    if (const Replacement found = CheckAgain(standing.Get(), check);
+        found != Replacement::Replaced) {
         Current().unlink(temporary->c_str());
-        return Replacement::Changed;
+        return found;
     }
     if (Current().rename(temporary->c_str(), target.c_str()) != 0) {
         Current().unlink(temporary->c_str());

@@ -281,18 +281,23 @@ std::vector<std::uint8_t>& CheckBuffer() {
     return buffer;
 }
 
-// Still the file and the bytes the check names, every byte read again.
-bool StillAsChecked(HANDLE file, const ReplacementCheck& check) {
+// Still the file and the bytes the check names, every byte read again:
+// Replaced when it is.
+Replacement CheckAgain(HANDLE file, const ReplacementCheck& check) {
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(file, &information) ||
-        IdentityOf(information) != check.Identity || LengthOf(information) != check.Holds.size()) {
-        return false;
+    if (!GetFileInformationByHandle(file, &information)) return Replacement::Failed;
+    if (IdentityOf(information) != check.Identity || LengthOf(information) != check.Holds.size()) {
+        return Replacement::Changed;
     }
     // One byte more than the length: a file grown since is not taken for it.
     std::vector<std::uint8_t>& now = CheckBuffer();
     now.resize(check.Holds.size() + 1);
-    return ReadAllAt(file, 0, now.data(), now.size()) == check.Holds.size() &&
-           std::equal(check.Holds.begin(), check.Holds.end(), now.begin());
+    const std::size_t got = ReadAllAt(file, 0, now.data(), now.size());
+    if (got < check.Holds.size()) return Replacement::Failed;
+    return got == check.Holds.size() &&
+                   std::equal(check.Holds.begin(), check.Holds.end(), now.begin())
+               ? Replacement::Replaced
+               : Replacement::Changed;
 }
 
 // The path the open file is found at, every link followed; empty when the
@@ -358,6 +363,17 @@ std::optional<std::wstring> WriteBeside(const std::wstring& target, DWORD attrib
 
 }  // namespace
 
+std::optional<std::string> FinalPath(const std::string& utf8Path) {
+    // Backup semantics open a folder too.
+    Handle file(Current().CreateFileW(SystemPath(utf8Path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FullSharing, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.IsValid()) return std::nullopt;
+    const std::wstring path = FinalPathOf(file.Get());
+    if (path.empty()) return std::nullopt;
+    return Utf8FromPath(std::filesystem::path(path));
+}
+
 bool HasOneName(const std::string& utf8Path) {
     Handle file(Current().CreateFileW(SystemPath(utf8Path).c_str(), FILE_READ_ATTRIBUTES,
                                       FullSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -394,9 +410,10 @@ Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementChe
         Current().DeleteFileW(temporary->c_str());
     };
     // The check and the rename back to back; a rename over a file held open is refused.
-    if (!StillAsChecked(standing.Get(), check)) {
+    if (const Replacement found = CheckAgain(standing.Get(), check);
+        found != Replacement::Replaced) {
         removeTemporary();
-        return Replacement::Changed;
+        return found;
     }
     standing.Close();
     if (Current().MoveFileExW(temporary->c_str(), target.c_str(),
