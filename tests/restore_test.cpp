@@ -228,8 +228,10 @@ TEST_F(RestoreTest, ASaveThatIsALinkHasTheFileItLeadsToRestored) {
     const std::filesystem::path real = dir.Path() / "ゲーム" / engine::PathFromUtf8("本物.QXD");
     std::filesystem::create_directory(real.parent_path());
     SaveFixture::Standard().WriteTo(testing_support::Utf8(real));
-    std::filesystem::permissions(
-        real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Not the mode a new file takes.
+    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read;
+    std::filesystem::permissions(real, mode);
     std::filesystem::create_symlink(real, engine::PathFromUtf8(save));
     form.Select(save);
     fixture::WriteFileBytes(save, WithGold(42));
@@ -240,8 +242,7 @@ TEST_F(RestoreTest, ASaveThatIsALinkHasTheFileItLeadsToRestored) {
     EXPECT_TRUE(std::filesystem::is_symlink(engine::PathFromUtf8(save)));
     EXPECT_EQ(std::filesystem::read_symlink(engine::PathFromUtf8(save)), real);
     EXPECT_EQ(fixture::ReadFileBytes(testing_support::Utf8(real)), SaveFixture::Standard().Bytes());
-    EXPECT_EQ(std::filesystem::status(real).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(real).permissions(), mode);
     EXPECT_EQ(testing_support::FolderEntries(real.parent_path()),
               std::vector<std::string>{"本物.QXD"});
     EXPECT_EQ(testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD")[1].Bytes, WithGold(42));
