@@ -428,22 +428,29 @@ bool RemoveEmptyFolder(const std::string& pathUtf8) {
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUtf8,
                                                        std::size_t maxBytes) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadSmallFileInto(pathUtf8, maxBytes, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
+                       std::vector<std::uint8_t>& into) {
     const int file = Current().open(pathUtf8.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (file < 0) return std::nullopt;
+    if (file < 0) return false;
     struct stat status {};
-    std::optional<std::vector<std::uint8_t>> bytes;
+    bool whole = false;
     if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
         static_cast<std::uint64_t>(status.st_size) <= maxBytes) {
         // One byte more than the length: a file grown since is not taken whole.
-        std::vector<std::uint8_t> read(static_cast<std::size_t>(status.st_size) + 1);
-        const std::size_t got = ReadAllAt(file, 0, read.data(), read.size());
-        if (got + 1 == read.size()) {
-            read.pop_back();
-            bytes = std::move(read);
+        into.resize(static_cast<std::size_t>(status.st_size) + 1);
+        const std::size_t got = ReadAllAt(file, 0, into.data(), into.size());
+        if (got + 1 == into.size()) {
+            into.pop_back();
+            whole = true;
         }
     }
     Current().close(file);
-    return bytes;
+    return whole;
 }
 
 bool FlushFolder(const std::string& folderUtf8) {

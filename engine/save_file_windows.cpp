@@ -538,11 +538,18 @@ bool RemoveEmptyFolder(const std::string& pathUtf8) {
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUtf8,
                                                        std::size_t maxBytes) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadSmallFileInto(pathUtf8, maxBytes, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
+                       std::vector<std::uint8_t>& into) {
     // A link is opened as itself, and is then no plain file to read.
     Handle file(Current().CreateFileW(SystemPath(pathUtf8).c_str(), GENERIC_READ, FullSharing,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
                                       nullptr));
-    if (!file.IsValid()) return std::nullopt;
+    if (!file.IsValid()) return false;
     BY_HANDLE_FILE_INFORMATION information{};
     LARGE_INTEGER size{};
     if (!GetFileInformationByHandle(file.Get(), &information) ||
@@ -550,14 +557,14 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUt
          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
         !GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
         static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
-        return std::nullopt;
+        return false;
     }
     // One byte more than the length: a file grown since is not taken whole.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart) + 1);
-    const std::size_t got = ReadAllAt(file.Get(), 0, bytes.data(), bytes.size());
-    if (got + 1 != bytes.size()) return std::nullopt;
-    bytes.pop_back();
-    return bytes;
+    into.resize(static_cast<std::size_t>(size.QuadPart) + 1);
+    const std::size_t got = ReadAllAt(file.Get(), 0, into.data(), into.size());
+    if (got + 1 != into.size()) return false;
+    into.pop_back();
+    return true;
 }
 
 bool FlushFolder(const std::string& /*folderUtf8*/) {
