@@ -205,10 +205,9 @@ TEST_P(RestoreThroughLinkTest, ACopyReachedByALinkToItsFolderIsNotEdited) {
     const std::string stamp =
         testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD")[0].Folder;
     const std::filesystem::path alias = dir.Path() / engine::PathFromUtf8("別のフォルダー");
-    const std::string why =
-        GetParam().Make(dir.Path() / engine::PathFromUtf8(testing_support::HistoryFolderName) /
-                            engine::PathFromUtf8(stamp),
-                        alias);
+    const std::filesystem::path history =
+        dir.Path() / engine::PathFromUtf8(testing_support::HistoryFolderName);
+    const std::string why = GetParam().Make(history / engine::PathFromUtf8(stamp), alias);
     if (!why.empty()) GTEST_SKIP() << why;
     const std::vector<std::string> treeBefore = testing_support::FolderTree(dir.Path());
     recorder.Clear();
@@ -216,6 +215,9 @@ TEST_P(RestoreThroughLinkTest, ACopyReachedByALinkToItsFolderIsNotEdited) {
     EXPECT_EQ(Texts(), std::vector<std::string>{engine::messages::BackupNotEditable});
     EXPECT_FALSE(engine::State.Located);
     EXPECT_EQ(testing_support::FolderTree(dir.Path()), treeBefore);
+    // What the link leads to goes first: the scratch folder's removal goes
+    // into a link to a folder under Wine, and removes it once it leads nowhere.
+    std::filesystem::remove_all(history);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, RestoreThroughLinkTest,
