@@ -100,6 +100,8 @@ RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::strin
             return RestoreOutcome::SaveBeingWritten;
         case Replacement::Failed:
             return RestoreOutcome::Failed;
+        case Replacement::Held:
+            return RestoreOutcome::SaveNotOpened;
         case Replacement::Replaced:
             break;
     }

@@ -116,6 +116,9 @@ enum class Replacement {
     Replaced,
     Changed,  // no longer that file or those bytes: nothing replaced
     Failed,   // nothing replaced
+    // Another program kept it open across the tries, so that no rename could
+    // replace it (Windows): nothing replaced.
+    Held,
 };
 
 // Puts `bytes` in place of the file the path leads to (its final path, so a
@@ -127,7 +130,8 @@ enum class Replacement {
 // what another program wrote into it since the check lands in `writtenSince`,
 // once two reads agree (empty when nothing changed, or no two reads agreed).
 // Windows refuses a rename over a file held open, so there the check's handle
-// is closed right before it, and `writtenSince` stays empty.
+// is closed right before it, a rename refused so is tried again after a
+// pause (checked again first), and `writtenSince` stays empty.
 Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementCheck& check,
                                std::span<const std::uint8_t> bytes,
                                std::vector<std::uint8_t>& writtenSince);

@@ -278,7 +278,13 @@ Replacement CheckAgain(int file, const ReplacementCheck& check) {
     std::vector<std::uint8_t>& now = CheckBuffer();
     now.resize(check.Holds.size() + 1);
     const std::size_t got = ReadAllAt(file, 0, now.data(), now.size());
-    if (got < check.Holds.size()) return Replacement::Failed;
+    if (got < check.Holds.size()) {
+        // Cut short since (a game writing its save anew), or a read that failed.
+        return ::fstat(file, &status) == 0 &&
+                       static_cast<std::uint64_t>(status.st_size) != check.Holds.size()
+                   ? Replacement::Changed
+                   : Replacement::Failed;
+    }
     return got == check.Holds.size() &&
                    std::equal(check.Holds.begin(), check.Holds.end(), now.begin())
                ? Replacement::Replaced

@@ -50,6 +50,10 @@ public:
 
     bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return handle_; }
+    void Reset(HANDLE handle) {
+        Close();
+        handle_ = handle;
+    }
     bool Close() {
         if (!IsValid()) return false;
         const bool closed = Current().CloseHandle(handle_) != 0;
@@ -293,7 +297,13 @@ Replacement CheckAgain(HANDLE file, const ReplacementCheck& check) {
     std::vector<std::uint8_t>& now = CheckBuffer();
     now.resize(check.Holds.size() + 1);
     const std::size_t got = ReadAllAt(file, 0, now.data(), now.size());
-    if (got < check.Holds.size()) return Replacement::Failed;
+    if (got < check.Holds.size()) {
+        // Cut short since (a game writing its save anew), or a read that failed.
+        return GetFileInformationByHandle(file, &information) &&
+                       LengthOf(information) != check.Holds.size()
+                   ? Replacement::Changed
+                   : Replacement::Failed;
+    }
     return got == check.Holds.size() &&
                    std::equal(check.Holds.begin(), check.Holds.end(), now.begin())
                ? Replacement::Replaced
@@ -409,17 +419,34 @@ Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementChe
         SetFileAttributesW(temporary->c_str(), FILE_ATTRIBUTE_NORMAL);
         Current().DeleteFileW(temporary->c_str());
     };
-    // The check and the rename back to back; a rename over a file held open is refused.
-    if (const Replacement found = CheckAgain(standing.Get(), check);
-        found != Replacement::Replaced) {
-        removeTemporary();
-        return found;
-    }
-    standing.Close();
-    if (Current().MoveFileExW(temporary->c_str(), target.c_str(),
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-        removeTemporary();
-        return Replacement::Failed;
+    // The check and the rename back to back; a rename over a file held open is
+    // refused, so the check's handle closes first. A game that has its save
+    // open for a moment refuses it too (Wine even with delete sharing): then
+    // after a pause the file is opened and checked again.
+    for (int attempt = 1;; ++attempt) {
+        if (const Replacement found = CheckAgain(standing.Get(), check);
+            found != Replacement::Replaced) {
+            removeTemporary();
+            return found;
+        }
+        standing.Close();
+        if (Current().MoveFileExW(temporary->c_str(), target.c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+            break;
+        }
+        const DWORD error = GetLastError();
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+        if (!held || attempt >= check.MaxReads) {
+            removeTemporary();
+            return held ? Replacement::Held : Replacement::Failed;
+        }
+        Sleep(static_cast<DWORD>(check.RereadAfter.count()));
+        standing.Reset(Current().CreateFileW(target.c_str(), GENERIC_READ, FullSharing, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!standing.IsValid()) {
+            removeTemporary();
+            return Replacement::Failed;
+        }
     }
     return Replacement::Replaced;
 }

@@ -77,9 +77,14 @@ TEST_P(RestoreWhileWritingTest, EveryCopyFiledIsOneWholeSave) {
             const std::vector<std::string> said = recorder.FirstLines();
             ASSERT_FALSE(said.empty());
             // After the question: nothing, or the save is being written (by
-            // the restore, or the Select after it).
-            for (std::size_t at = 1; at < said.size(); ++at)
+            // the restore, or the Select after it), or on Windows the game
+            // held it open at every try of the rename.
+            for (std::size_t at = 1; at < said.size(); ++at) {
+#ifdef _WIN32
+                if (said[at] == engine::messages::OpenFailed) continue;
+#endif
                 ASSERT_EQ(said[at], engine::messages::SaveBeingWritten);
+            }
             ++(said.size() == 1 ? restored : refused);
             for (const auto& copy : testing_support::HistoryCopies(dir.Path(), "save.QXD")) {
                 ASSERT_TRUE(IsOneWholeSave(copy.Bytes))
@@ -97,7 +102,9 @@ INSTANTIATE_TEST_SUITE_P(Writes, RestoreWhileWritingTest,
                              // Four chunks 1 ms apart, a pause between saves.
                              WriteCase{"Reopen", {"reopen", "10", "4", "1"}},
                              WriteCase{"Truncate", {"truncate", "10", "4", "1"}},
-                             WriteCase{"InPlace", {"in-place", "10", "4", "1"}}),
+                             WriteCase{"InPlace", {"in-place", "10", "4", "1"}},
+                             // Time between saves for a restore to go through, under Wine too.
+                             WriteCase{"ReopenWithLongerPauses", {"reopen", "60", "4", "1"}}),
                          [](const ::testing::TestParamInfo<WriteCase>& row) {
                              return std::string(row.param.name);
                          });
