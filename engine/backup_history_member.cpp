@@ -2,6 +2,7 @@
 // in place, nor to get a backup and a history of its own there.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/backup_history.h"
@@ -25,11 +26,17 @@ std::string Folded(std::string name) {
 
 bool IsInBackupHistory(const std::string& fileName) {
     const std::string history = Folded(BackupHistoryFolderName);
+    const auto inHistory = [&history](const std::filesystem::path& file) {
+        const std::filesystem::path folder = file.parent_path();
+        return std::any_of(folder.begin(), folder.end(), [&](const std::filesystem::path& name) {
+            return Folded(Utf8FromPath(name)) == history;
+        });
+    };
     // Lexically: ".." leads out of a folder, not into it.
-    const std::filesystem::path folder = PathFromUtf8(fileName).lexically_normal().parent_path();
-    return std::any_of(folder.begin(), folder.end(), [&](const std::filesystem::path& name) {
-        return Folded(Utf8FromPath(name)) == history;
-    });
+    if (inHistory(PathFromUtf8(fileName).lexically_normal())) return true;
+    // Where it really is: a link to a copy's folder, or to the copy, leads into the history.
+    const std::optional<std::string> final = FinalPath(fileName);
+    return final && inHistory(PathFromUtf8(*final));
 }
 
 }  // namespace engine

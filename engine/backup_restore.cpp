@@ -55,11 +55,26 @@ std::vector<RestorePoint> RestorePointsOf(const std::string& saveFileName) {
     return points;
 }
 
+namespace {
+
+// The restore's bytes, kept from one restore to the next.
+struct RestoreBuffers {
+    std::vector<std::uint8_t> copy, now, writtenSince;
+};
+RestoreBuffers& Buffers() {
+    static RestoreBuffers buffers;
+    return buffers;
+}
+
+}  // namespace
+
 RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::string& copyPath) {
-    const std::optional<std::vector<std::uint8_t>> copy = ReadWhole(copyPath);
-    if (!copy) return RestoreOutcome::Failed;
+    RestoreBuffers& buffers = Buffers();
+    if (!ReadSmallFileInto(copyPath, static_cast<std::size_t>(MaxSaveFileLength), buffers.copy)) {
+        return RestoreOutcome::Failed;
+    }
     // The save as it is now, by the rule Select reads it by: one whole save.
-    std::vector<std::uint8_t> now;
+    std::vector<std::uint8_t>& now = buffers.now;
     FileStatus status;
     switch (ReadSaveAsItIsNow(saveFileName, now, status)) {
         case SaveReading::NotOpened:
@@ -71,12 +86,27 @@ RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::strin
         case SaveReading::Whole:
             break;
     }
+    // A read that stopped short is no whole save to keep.
+    if (now.size() != static_cast<std::size_t>(status.Length)) return RestoreOutcome::Failed;
+    // A restore that would be refused changes nothing, the history included.
+    if (!CanBeReplaced(saveFileName)) return RestoreOutcome::SaveNotOpened;
+    if (!HasOneName(saveFileName)) return RestoreOutcome::Failed;
     // Never a way back that loses the save as it is now.
     if (!AddToBackupHistory(saveFileName, now)) return RestoreOutcome::Failed;
-    if (!CanBeReplaced(saveFileName)) return RestoreOutcome::SaveNotOpened;
-    if (!WriteFileReplacing(copy->data(), copy->size(), saveFileName)) {
-        return RestoreOutcome::Failed;
+    const ReplacementCheck check{status.Identity, now, static_cast<std::size_t>(MaxSaveFileLength),
+                                 MaxSelectReads, SelectRereadAfter};
+    switch (ReplaceIfUnchanged(saveFileName, check, buffers.copy, buffers.writtenSince)) {
+        case Replacement::Changed:
+            return RestoreOutcome::SaveBeingWritten;
+        case Replacement::Failed:
+            return RestoreOutcome::Failed;
+        case Replacement::Held:
+            return RestoreOutcome::SaveNotOpened;
+        case Replacement::Replaced:
+            break;
     }
+    // What the game wrote into the old file in the moment of the rename.
+    if (!buffers.writtenSince.empty()) AddToBackupHistory(saveFileName, buffers.writtenSince);
     return RestoreOutcome::Restored;
 }
 

@@ -28,17 +28,21 @@ enum class RestoreOutcome {
     // The save does not open for reading and writing, or another program
     // holds it so that it cannot be replaced: nothing was changed.
     SaveNotOpened,
-    // The game kept writing the save: nothing was changed.
+    // The game kept writing the save, or saved again before it could be
+    // replaced: nothing was replaced.
     SaveBeingWritten,
-    // Nothing was changed: the copy could not be read, the save as it is now
-    // not be added to the history, or not be replaced.
+    // Nothing was replaced: the copy could not be read, the save as it is now
+    // not be added to the history, its file has other names too, or the
+    // replacing failed.
     Failed,
 };
 
 // The save as it is now goes into its history first (the history's rules
-// hold); then the copy's bytes replace the save in one step. Whether or not
+// hold); then the copy's bytes replace the file the save's name leads to, in
+// one step, only while it still holds what was filed. What the game writes
+// into the old file in the moment of that step is filed too. Whether or not
 // the save's blocks can be located: a save the game damaged is one to go back
-// from.
+// from. A restore that will be refused files nothing.
 RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::string& copyPath);
 
 }  // namespace engine

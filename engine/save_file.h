@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,6 +129,50 @@ inline constexpr std::chrono::minutes LeftoverAge{10};
 // replace it (on Windows, open without delete sharing); POSIX stops none.
 bool CanBeReplaced(const std::string& utf8Path);
 
+// ---- Replacing a save by another's bytes ----------------------------------
+
+// Where the path really leads, every link on the way followed (realpath, or
+// the path of the file opened by it on Windows); none when nothing stands there.
+std::optional<std::string> FinalPath(const std::string& utf8Path);
+
+// True when the file the path leads to is a plain file with this one name: a
+// rename over a file with other names (hard links) would leave them the old bytes.
+bool HasOneName(const std::string& utf8Path);
+
+// What the save must still be for ReplaceIfUnchanged to replace it, and how to
+// read what the game wrote into it while it was replaced.
+struct ReplacementCheck {
+    FileIdentity Identity;                // the file the save's name led to
+    std::span<const std::uint8_t> Holds;  // every byte it held
+    std::size_t MaxLength = 0;            // the most read of what was written since
+    int MaxReads = 0;                     // reads of it until two agree
+    std::chrono::milliseconds RereadAfter{0};
+};
+
+enum class Replacement {
+    Replaced,
+    Changed,  // no longer that file or those bytes: nothing replaced
+    Failed,   // nothing replaced
+    // Another program kept it open across the tries, so that no rename could
+    // replace it (Windows): nothing replaced.
+    Held,
+};
+
+// Puts `bytes` in place of the file the path leads to (its final path, so a
+// link stays a link), with that file's permissions, only if it is still the
+// file and the bytes of `check`: the new file is written beside it and
+// flushed first, then the file is checked on an open handle, and the rename
+// follows at once. A file with more than one name is not replaced. On POSIX
+// the old file stays open across the rename and is read once more after it:
+// what another program wrote into it since the check lands in `writtenSince`,
+// once two reads agree (empty when nothing changed, or no two reads agreed).
+// Windows refuses a rename over a file held open, so there the check's handle
+// is closed right before it, a rename refused so is tried again after a
+// pause (checked again first), and `writtenSince` stays empty.
+Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementCheck& check,
+                               std::span<const std::uint8_t> bytes,
+                               std::vector<std::uint8_t>& writtenSince);
+
 // Removes from that folder the temporaries that WriteFileReplacing names and a
 // killed run left behind, once they are older than LeftoverAge; nothing else,
 // and never a folder or a link.
@@ -184,6 +229,9 @@ bool RemoveEmptyFolder(const std::string& pathUtf8);
 // The whole of a plain file not longer than maxBytes; none otherwise.
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUtf8,
                                                        std::size_t maxBytes);
+// The same into `into`, whose storage is kept; false, and `into` undefined, otherwise.
+bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
+                       std::vector<std::uint8_t>& into);
 
 // The folder's entries reach the disk: a name made or removed in it survives a crash.
 bool FlushFolder(const std::string& folderUtf8);

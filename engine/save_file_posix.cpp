@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "engine/save_file.h"
@@ -20,8 +22,17 @@ namespace engine {
 
 namespace system_calls {
 
+namespace {
+
+int OpenWithMode(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+
+}  // namespace
+
 const Table& System() {
-    static const Table calls{&::pread, &::pwrite, &::fsync, &::close};
+    static const Table calls{&::pread,  &::pwrite,  &::fsync, &::close, &OpenWithMode,
+                             &::rename, &::readdir, &::mkdir, &::unlink};
     return calls;
 }
 
@@ -71,8 +82,8 @@ std::size_t WriteAllAt(int descriptor, std::int64_t offset, const std::uint8_t* 
 // O_NOFOLLOW) or its sync; an empty path names the current folder, as a file
 // name without a folder lies there.
 int OpenFolder(const std::filesystem::path& folder, int flags) {
-    return ::open(folder.empty() ? "." : folder.c_str(),
-                  O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
+    return Current().open(folder.empty() ? "." : folder.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags, 0);
 }
 
 EntryKind KindOf(const struct stat& status) {
@@ -107,8 +118,8 @@ void IgnoreFileSizeSignal() {
 // POSIX has no mandatory sharing modes to deny writers with.
 SaveFile::SaveFile(const std::string& utf8Path, FileSharing /*sharing*/, FileAccess access) {
     // Without O_CREAT a missing file fails, without O_TRUNC nothing is cut.
-    handle_ = ::open(PathFromUtf8(utf8Path).c_str(),
-                     (access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    handle_ = Current().open(PathFromUtf8(utf8Path).c_str(),
+                             (access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC, 0);
 }
 
 SaveFile::~SaveFile() {
@@ -168,22 +179,33 @@ constexpr long ExFatMagic = 0x2011BAB0;
 
 }  // namespace
 
-Lease SaveFile::TakeLease(LeaseKind kind) {
-    if (!IsOpen() || leased_ || LeasesRefused() || !LeaseBreakSignalIgnored()) {
-        return Lease::NotHad;
-    }
-    if (::fcntl(Descriptor(handle_), F_SETLEASE, kind == LeaseKind::Read ? F_RDLCK : F_WRLCK) ==
-        0) {
-        leased_ = true;
+namespace {
+
+Lease TakeLeaseOn(int descriptor, LeaseKind kind) {
+    if (LeasesRefused() || !LeaseBreakSignalIgnored()) return Lease::NotHad;
+    if (::fcntl(descriptor, F_SETLEASE, kind == LeaseKind::Read ? F_RDLCK : F_WRLCK) == 0) {
         return Lease::Granted;
     }
     // EACCES (another owner's file), EINVAL or ENOSYS (no leases on this file system).
     return errno == EAGAIN ? Lease::InUse : Lease::NotHad;
 }
 
+void ReleaseLeaseOn(int descriptor) {
+    ::fcntl(descriptor, F_SETLEASE, F_UNLCK);
+}
+
+}  // namespace
+
+Lease SaveFile::TakeLease(LeaseKind kind) {
+    if (!IsOpen() || leased_) return Lease::NotHad;
+    const Lease lease = TakeLeaseOn(Descriptor(handle_), kind);
+    leased_ = lease == Lease::Granted;
+    return lease;
+}
+
 void SaveFile::ReleaseLease() {
     if (!leased_) return;
-    ::fcntl(Descriptor(handle_), F_SETLEASE, F_UNLCK);
+    ReleaseLeaseOn(Descriptor(handle_));
     leased_ = false;
 }
 
@@ -221,8 +243,8 @@ namespace {
 enum class Replaced { Done, NameTaken, Failed };
 Replaced ReplaceThrough(const std::filesystem::path& temporary, const std::filesystem::path& target,
                         const std::uint8_t* bytes, std::size_t count) {
-    const int copy =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int copy = Current().open(temporary.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (copy < 0) return errno == EEXIST ? Replaced::NameTaken : Replaced::Failed;
     LiveTemporary live(temporary.native());
     // The new file keeps the permissions of the one it replaces.
@@ -232,7 +254,7 @@ Replaced ReplaceThrough(const std::filesystem::path& temporary, const std::files
     written = written && WriteAllAt(copy, 0, bytes, count) == count && Current().fsync(copy) == 0;
     written = Current().close(copy) == 0 && written;
     // One step: whatever stood at the name is replaced as a name.
-    if (written && ::rename(temporary.c_str(), target.c_str()) == 0) {
+    if (written && Current().rename(temporary.c_str(), target.c_str()) == 0) {
         live.Renamed();
         // The new name reaches the disk with the folder: a crash then cannot
         // bring the old file back. The file itself is already whole, so a
@@ -267,6 +289,179 @@ bool CanBeReplaced(const std::string& /*utf8Path*/) {
     return true;
 }
 
+std::optional<std::string> FinalPath(const std::string& utf8Path) {
+    char* resolved = ::realpath(PathFromUtf8(utf8Path).c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    std::string path(resolved);
+    std::free(resolved);
+    return path;
+}
+
+bool HasOneName(const std::string& utf8Path) {
+    struct stat status {};
+    return ::stat(PathFromUtf8(utf8Path).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_nlink == 1;
+}
+
+namespace {
+
+// Closes a descriptor when it leaves scope.
+class OpenDescriptor {
+public:
+    explicit OpenDescriptor(int descriptor) : descriptor_(descriptor) {}
+    ~OpenDescriptor() {
+        if (descriptor_ >= 0) Current().close(descriptor_);
+    }
+    OpenDescriptor(const OpenDescriptor&) = delete;
+    OpenDescriptor& operator=(const OpenDescriptor&) = delete;
+    int Get() const { return descriptor_; }
+    bool Close() {
+        const bool closed = Current().close(descriptor_) == 0;
+        descriptor_ = -1;
+        return closed;
+    }
+
+private:
+    int descriptor_;
+};
+
+FileIdentity IdentityOf(const struct stat& status) {
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// One buffer for the check's and the late reads, kept between restores.
+std::vector<std::uint8_t>& CheckBuffer() {
+    static std::vector<std::uint8_t> buffer;
+    return buffer;
+}
+
+// The whole open file, up to `most` bytes, into `into`; false when it is
+// longer, or a read stops before its end.
+bool ReadWholeOpen(int file, std::size_t most, std::vector<std::uint8_t>& into) {
+    struct stat status {};
+    if (::fstat(file, &status) != 0 || status.st_size < 0 ||
+        static_cast<std::uint64_t>(status.st_size) > most) {
+        return false;
+    }
+    // One byte more than the length: a file grown since is not taken whole.
+    into.resize(static_cast<std::size_t>(status.st_size) + 1);
+    const std::size_t got = ReadAllAt(file, 0, into.data(), into.size());
+    if (got + 1 != into.size()) return false;
+    into.pop_back();
+    return true;
+}
+
+// Still the file and the bytes the check names, every byte read again:
+// Replaced when it is.
+Replacement CheckAgain(int file, const ReplacementCheck& check) {
+    struct stat status {};
+    if (::fstat(file, &status) != 0) return Replacement::Failed;
+    if (IdentityOf(status) != check.Identity ||
+        static_cast<std::uint64_t>(status.st_size) != check.Holds.size()) {
+        return Replacement::Changed;
+    }
+    // One byte more than the length: a file grown since is not taken for it.
+    std::vector<std::uint8_t>& now = CheckBuffer();
+    now.resize(check.Holds.size() + 1);
+    const std::size_t got = ReadAllAt(file, 0, now.data(), now.size());
+    if (got < check.Holds.size()) {
+        // Cut short since (a game writing its save anew), or a read that failed.
+        return ::fstat(file, &status) == 0 &&
+                       static_cast<std::uint64_t>(status.st_size) != check.Holds.size()
+                   ? Replacement::Changed
+                   : Replacement::Failed;
+    }
+    return got == check.Holds.size() &&
+                   std::equal(check.Holds.begin(), check.Holds.end(), now.begin())
+               ? Replacement::Replaced
+               : Replacement::Changed;
+}
+
+// What another program wrote into the replaced file after the check, once
+// two reads agree; nothing when it holds what was checked.
+void ReadWrittenSince(int file, const ReplacementCheck& check, std::vector<std::uint8_t>& since) {
+    std::vector<std::uint8_t>& again = CheckBuffer();
+    if (!ReadWholeOpen(file, check.MaxLength, again)) return;
+    if (std::equal(again.begin(), again.end(), check.Holds.begin(), check.Holds.end())) return;
+    for (int reads = 1; reads < check.MaxReads; ++reads) {
+        since.swap(again);
+        std::this_thread::sleep_for(check.RereadAfter);
+        if (ReadWholeOpen(file, check.MaxLength, again) && again == since) return;
+    }
+    since.clear();
+}
+
+// The new file beside the target, with the target's permissions and owner,
+// written and flushed; its path, or none.
+std::optional<std::filesystem::path> WriteBeside(const std::filesystem::path& target,
+                                                 const struct stat& standing,
+                                                 std::span<const std::uint8_t> bytes) {
+    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+        const std::filesystem::path temporary = target.parent_path() / NewTemporaryName();
+        // Only this user can open it until it holds the save's permissions.
+        OpenDescriptor copy(Current().open(
+            temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (copy.Get() < 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        struct stat made {};
+        bool written = ::fstat(copy.Get(), &made) == 0 &&
+                       ((made.st_uid == standing.st_uid && made.st_gid == standing.st_gid) ||
+                        ::fchown(copy.Get(), standing.st_uid, standing.st_gid) == 0) &&
+                       ::fchmod(copy.Get(), standing.st_mode & 07777) == 0 &&
+                       WriteAllAt(copy.Get(), 0, bytes.data(), bytes.size()) == bytes.size() &&
+                       Current().fsync(copy.Get()) == 0;
+        written = copy.Close() && written;
+        if (written) return temporary;
+        Current().unlink(temporary.c_str());
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementCheck& check,
+                               std::span<const std::uint8_t> bytes,
+                               std::vector<std::uint8_t>& writtenSince) {
+    writtenSince.clear();
+    // The file the name leads to, through every link: the link stays a link.
+    const std::optional<std::string> final = FinalPath(utf8Path);
+    if (!final) return Replacement::Failed;
+    const std::filesystem::path target = PathFromUtf8(*final);
+    // Open from the check until after the rename.
+    OpenDescriptor standing(Current().open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
+    struct stat status {};
+    if (standing.Get() < 0 || ::fstat(standing.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_nlink != 1) {
+        return Replacement::Failed;
+    }
+    if (IdentityOf(status) != check.Identity) return Replacement::Changed;
+    const std::optional<std::filesystem::path> temporary = WriteBeside(target, status, bytes);
+    if (!temporary) return Replacement::Failed;
+    // The check and the rename back to back. Under a read lease, where the
+    // file system has them, no game is in the middle of a save while it looks;
+    // it goes before the rename, or an open that waited on it across the
+    // rename would write into the replaced file.
+    const Lease lease = TakeLeaseOn(standing.Get(), LeaseKind::Read);
+    const Replacement found =
+        lease == Lease::InUse ? Replacement::Changed : CheckAgain(standing.Get(), check);
+    if (lease == Lease::Granted) ReleaseLeaseOn(standing.Get());
+    if (found != Replacement::Replaced) {
+        Current().unlink(temporary->c_str());
+        return found;
+    }
+    if (Current().rename(temporary->c_str(), target.c_str()) != 0) {
+        Current().unlink(temporary->c_str());
+        return Replacement::Failed;
+    }
+    ReadWrittenSince(standing.Get(), check, writtenSince);
+    // The new name reaches the disk with the folder; the file is already whole.
+    FlushFolder(Utf8FromPath(target.parent_path()));
+    return Replacement::Replaced;
+}
+
 bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8,
                         const std::string& temporaryName) {
     const std::filesystem::path target = PathFromUtf8(toUtf8);
@@ -285,7 +480,7 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8
     }
     std::vector<FolderEntry> entries;
     errno = 0;
-    while (const dirent* entry = ::readdir(listing)) {
+    while (const dirent* entry = Current().readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         // A folder's or link's kind from the listing, where the file system
@@ -318,7 +513,7 @@ std::optional<FolderEntry> EntryAt(const std::string& pathUtf8) {
 
 MadeFolder MakeFolder(const std::string& pathUtf8) {
     // mkdir never follows a link at the name: a link there is EEXIST.
-    if (::mkdir(pathUtf8.c_str(), 0777) == 0) return MadeFolder::Made;
+    if (Current().mkdir(pathUtf8.c_str(), 0777) == 0) return MadeFolder::Made;
     struct stat status {};
     if (errno == EEXIST && StatusAt(pathUtf8, status) && S_ISDIR(status.st_mode)) {
         return MadeFolder::Existed;
@@ -328,7 +523,8 @@ MadeFolder MakeFolder(const std::string& pathUtf8) {
 
 bool RemovePlainFile(const std::string& pathUtf8) {
     struct stat status {};
-    return StatusAt(pathUtf8, status) && S_ISREG(status.st_mode) && ::unlink(pathUtf8.c_str()) == 0;
+    return StatusAt(pathUtf8, status) && S_ISREG(status.st_mode) &&
+           Current().unlink(pathUtf8.c_str()) == 0;
 }
 
 bool RemoveEmptyFolder(const std::string& pathUtf8) {
@@ -338,22 +534,29 @@ bool RemoveEmptyFolder(const std::string& pathUtf8) {
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUtf8,
                                                        std::size_t maxBytes) {
-    const int file = ::open(pathUtf8.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (file < 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadSmallFileInto(pathUtf8, maxBytes, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
+                       std::vector<std::uint8_t>& into) {
+    const int file = Current().open(pathUtf8.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (file < 0) return false;
     struct stat status {};
-    std::optional<std::vector<std::uint8_t>> bytes;
+    bool whole = false;
     if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
         static_cast<std::uint64_t>(status.st_size) <= maxBytes) {
         // One byte more than the length: a file grown since is not taken whole.
-        std::vector<std::uint8_t> read(static_cast<std::size_t>(status.st_size) + 1);
-        const std::size_t got = ReadAllAt(file, 0, read.data(), read.size());
-        if (got + 1 == read.size()) {
-            read.pop_back();
-            bytes = std::move(read);
+        into.resize(static_cast<std::size_t>(status.st_size) + 1);
+        const std::size_t got = ReadAllAt(file, 0, into.data(), into.size());
+        if (got + 1 == into.size()) {
+            into.pop_back();
+            whole = true;
         }
     }
     Current().close(file);
-    return bytes;
+    return whole;
 }
 
 bool FlushFolder(const std::string& folderUtf8) {

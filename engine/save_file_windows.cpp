@@ -4,8 +4,11 @@
 #include <array>
 #include <chrono>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/save_file.h"
 #include "engine/save_file_names.h"
@@ -17,7 +20,9 @@ namespace engine {
 namespace system_calls {
 
 const Table& System() {
-    static const Table calls{&::ReadFile, &::WriteFile, &::FlushFileBuffers, &::CloseHandle};
+    static const Table calls{&::ReadFile,      &::WriteFile,        &::FlushFileBuffers,
+                             &::CloseHandle,   &::CreateFileW,      &::MoveFileExW,
+                             &::FindNextFileW, &::CreateDirectoryW, &::DeleteFileW};
     return calls;
 }
 
@@ -59,6 +64,10 @@ public:
 
     bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
     HANDLE Get() const { return handle_; }
+    void Reset(HANDLE handle) {
+        Close();
+        handle_ = handle;
+    }
     bool Close() {
         if (!IsValid()) return false;
         const bool closed = Current().CloseHandle(handle_) != 0;
@@ -137,8 +146,8 @@ void IgnoreFileSizeSignal() {
 namespace {
 
 HANDLE OpenSaveFile(const std::wstring& path, DWORD sharing, DWORD access) {
-    return CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    return Current().CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Every way, so that a game holding its save, or replacing it by a rename, is not stopped.
@@ -261,8 +270,8 @@ constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
 enum class Replaced { Done, NameTaken, Failed };
 Replaced ReplaceThrough(const std::wstring& temporary, const std::wstring& target,
                         const std::uint8_t* bytes, std::size_t count) {
-    Handle copy(CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle copy(Current().CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!copy.IsValid()) {
         return GetLastError() == ERROR_FILE_EXISTS ? Replaced::NameTaken : Replaced::Failed;
     }
@@ -272,8 +281,8 @@ Replaced ReplaceThrough(const std::wstring& temporary, const std::wstring& targe
                    Current().FlushFileBuffers(copy.Get()) != 0;
     written = copy.Close() && written;  // closed in any case: an open file cannot be deleted
     // One step: whatever stood at the name is replaced as a name.
-    if (written && MoveFileExW(temporary.c_str(), target.c_str(),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    if (written && Current().MoveFileExW(temporary.c_str(), target.c_str(),
+                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
         live.Renamed();
         // The file keeps the marks of the one it replaced.
         if (standing != INVALID_FILE_ATTRIBUTES) {
@@ -312,8 +321,8 @@ bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std:
 
 bool CanBeReplaced(const std::string& utf8Path) {
     // A program that holds the file without delete sharing keeps a rename off it.
-    Handle file(CreateFileW(SystemPath(utf8Path).c_str(), DELETE, FullSharing, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(Current().CreateFileW(SystemPath(utf8Path).c_str(), DELETE, FullSharing, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file.IsValid() || GetLastError() != ERROR_SHARING_VIOLATION;
 }
 
@@ -323,6 +332,189 @@ bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std:
     return IsReplaceable(target) &&
            ReplaceThrough(SystemPath(FolderOf(target) + PathFromUtf8(temporaryName).wstring()),
                           target, bytes, count) == Replaced::Done;
+}
+
+namespace {
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+    return {information.dwVolumeSerialNumber,
+            (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
+}
+
+std::uint64_t LengthOf(const BY_HANDLE_FILE_INFORMATION& information) {
+    return (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+}
+
+// One buffer for the check's read, kept between restores.
+std::vector<std::uint8_t>& CheckBuffer() {
+    static std::vector<std::uint8_t> buffer;
+    return buffer;
+}
+
+// Still the file and the bytes the check names, every byte read again:
+// Replaced when it is.
+Replacement CheckAgain(HANDLE file, const ReplacementCheck& check) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file, &information)) return Replacement::Failed;
+    if (IdentityOf(information) != check.Identity || LengthOf(information) != check.Holds.size()) {
+        return Replacement::Changed;
+    }
+    // One byte more than the length: a file grown since is not taken for it.
+    std::vector<std::uint8_t>& now = CheckBuffer();
+    now.resize(check.Holds.size() + 1);
+    const std::size_t got = ReadAllAt(file, 0, now.data(), now.size());
+    if (got < check.Holds.size()) {
+        // Cut short since (a game writing its save anew), or a read that failed.
+        return GetFileInformationByHandle(file, &information) &&
+                       LengthOf(information) != check.Holds.size()
+                   ? Replacement::Changed
+                   : Replacement::Failed;
+    }
+    return got == check.Holds.size() &&
+                   std::equal(check.Holds.begin(), check.Holds.end(), now.begin())
+               ? Replacement::Replaced
+               : Replacement::Changed;
+}
+
+// The path the open file is found at, every link followed; empty when the
+// system cannot say.
+std::wstring FinalPathOf(HANDLE file) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const DWORD length =
+            GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);
+    }
+    return {};
+}
+
+// The file's access list in a security descriptor, as a new file takes it;
+// the owner stays this user, as only a privileged one may give another.
+std::vector<std::uint8_t> SecurityOf(HANDLE file) {
+    constexpr SECURITY_INFORMATION Kept = DACL_SECURITY_INFORMATION;
+    DWORD needed = 0;
+    GetKernelObjectSecurity(file, Kept, nullptr, 0, &needed);
+    std::vector<std::uint8_t> descriptor(needed);
+    if (needed == 0 || !GetKernelObjectSecurity(file, Kept, descriptor.data(), needed, &needed)) {
+        return {};
+    }
+    return descriptor;
+}
+
+// The new file beside the target, with its marks and security descriptor,
+// written and flushed; its path, or none.
+std::optional<std::wstring> WriteBeside(const std::wstring& target, DWORD attributes,
+                                        std::vector<std::uint8_t>& security,
+                                        std::span<const std::uint8_t> bytes) {
+    SECURITY_ATTRIBUTES secured{sizeof(SECURITY_ATTRIBUTES),
+                                security.empty() ? nullptr : security.data(), FALSE};
+    const DWORD marks =
+        (attributes & KeptAttributes) != 0 ? attributes & KeptAttributes : FILE_ATTRIBUTE_NORMAL;
+    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+        const std::wstring temporary =
+            SystemPath(FolderOf(target) + PathFromUtf8(NewTemporaryName()).wstring());
+        Handle copy(Current().CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, &secured, CREATE_NEW,
+                                          marks, nullptr));
+        if (!copy.IsValid()) {
+            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            return std::nullopt;
+        }
+        bool written = WriteAllAt(copy.Get(), 0, bytes.data(), bytes.size()) == bytes.size() &&
+                       Current().FlushFileBuffers(copy.Get()) != 0;
+        written = copy.Close() && written;
+        if (written) return temporary;
+        // A read-only mark keeps DeleteFileW off it.
+        SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+        Current().DeleteFileW(temporary.c_str());
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FinalPath(const std::string& utf8Path) {
+    // Backup semantics open a folder too.
+    Handle file(Current().CreateFileW(SystemPath(utf8Path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FullSharing, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.IsValid()) return std::nullopt;
+    const std::wstring path = FinalPathOf(file.Get());
+    if (path.empty()) return std::nullopt;
+    return Utf8FromPath(std::filesystem::path(path));
+}
+
+bool HasOneName(const std::string& utf8Path) {
+    Handle file(Current().CreateFileW(SystemPath(utf8Path).c_str(), FILE_READ_ATTRIBUTES,
+                                      FullSharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    return file.IsValid() && GetFileInformationByHandle(file.Get(), &information) &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           information.nNumberOfLinks == 1;
+}
+
+Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementCheck& check,
+                               std::span<const std::uint8_t> bytes,
+                               std::vector<std::uint8_t>& writtenSince) {
+    writtenSince.clear();
+    // The file the name leads to, through every link: the link stays a link.
+    Handle standing(Current().CreateFileW(SystemPath(utf8Path).c_str(), GENERIC_READ | READ_CONTROL,
+                                          FullSharing, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!standing.IsValid()) return Replacement::Failed;
+    BY_HANDLE_FILE_INFORMATION information{};
+    const std::wstring target = FinalPathOf(standing.Get());
+    if (target.empty() || !GetFileInformationByHandle(standing.Get(), &information) ||
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        information.nNumberOfLinks != 1) {
+        return Replacement::Failed;
+    }
+    if (IdentityOf(information) != check.Identity) return Replacement::Changed;
+    std::vector<std::uint8_t> security = SecurityOf(standing.Get());
+    const std::optional<std::wstring> temporary =
+        WriteBeside(target, information.dwFileAttributes, security, bytes);
+    if (!temporary) return Replacement::Failed;
+    const auto removeTemporary = [&temporary] {
+        SetFileAttributesW(temporary->c_str(), FILE_ATTRIBUTE_NORMAL);
+        Current().DeleteFileW(temporary->c_str());
+    };
+    // The check and the rename back to back; a rename over a file held open is
+    // refused, so the check's handle closes first. A game that has its save
+    // open for a moment refuses it too (Wine even with delete sharing): then
+    // after a pause the file is opened and checked again.
+    for (int attempt = 1;; ++attempt) {
+        if (const Replacement found = CheckAgain(standing.Get(), check);
+            found != Replacement::Replaced) {
+            removeTemporary();
+            return found;
+        }
+        standing.Close();
+        if (Current().MoveFileExW(temporary->c_str(), target.c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+            break;
+        }
+        const DWORD error = GetLastError();
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+        if (!held || attempt >= check.MaxReads) {
+            removeTemporary();
+            return held ? Replacement::Held : Replacement::Failed;
+        }
+        Sleep(static_cast<DWORD>(check.RereadAfter.count()));
+        standing.Reset(Current().CreateFileW(target.c_str(), GENERIC_READ, FullSharing, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!standing.IsValid()) {
+            removeTemporary();
+            return Replacement::Failed;
+        }
+    }
+    return Replacement::Replaced;
 }
 
 namespace {
@@ -361,7 +553,7 @@ public:
 
     bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
     const WIN32_FIND_DATAW& Found() const { return found_; }
-    bool Next() { return FindNextFileW(handle_, &found_) != 0; }
+    bool Next() { return Current().FindNextFileW(handle_, &found_) != 0; }
 
 private:
     WIN32_FIND_DATAW found_{};
@@ -405,7 +597,9 @@ std::optional<FolderEntry> EntryAt(const std::string& pathUtf8) {
 }
 
 MadeFolder MakeFolder(const std::string& pathUtf8) {
-    if (CreateDirectoryW(SystemPath(pathUtf8).c_str(), nullptr) != 0) return MadeFolder::Made;
+    if (Current().CreateDirectoryW(SystemPath(pathUtf8).c_str(), nullptr) != 0) {
+        return MadeFolder::Made;
+    }
     if (GetLastError() != ERROR_ALREADY_EXISTS) return MadeFolder::Failed;
     const std::optional<FolderEntry> standing = EntryAt(pathUtf8);
     return standing && standing->Kind == EntryKind::Folder ? MadeFolder::Existed
@@ -415,7 +609,7 @@ MadeFolder MakeFolder(const std::string& pathUtf8) {
 bool RemovePlainFile(const std::string& pathUtf8) {
     const std::optional<FolderEntry> standing = EntryAt(pathUtf8);
     return standing && standing->Kind == EntryKind::File &&
-           DeleteFileW(SystemPath(pathUtf8).c_str()) != 0;
+           Current().DeleteFileW(SystemPath(pathUtf8).c_str()) != 0;
 }
 
 bool RemoveEmptyFolder(const std::string& pathUtf8) {
@@ -427,10 +621,18 @@ bool RemoveEmptyFolder(const std::string& pathUtf8) {
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUtf8,
                                                        std::size_t maxBytes) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadSmallFileInto(pathUtf8, maxBytes, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
+                       std::vector<std::uint8_t>& into) {
     // A link is opened as itself, and is then no plain file to read.
-    Handle file(CreateFileW(SystemPath(pathUtf8).c_str(), GENERIC_READ, FullSharing, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file.IsValid()) return std::nullopt;
+    Handle file(Current().CreateFileW(SystemPath(pathUtf8).c_str(), GENERIC_READ, FullSharing,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr));
+    if (!file.IsValid()) return false;
     BY_HANDLE_FILE_INFORMATION information{};
     LARGE_INTEGER size{};
     if (!GetFileInformationByHandle(file.Get(), &information) ||
@@ -438,14 +640,14 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUt
          (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
         !GetFileSizeEx(file.Get(), &size) || size.QuadPart < 0 ||
         static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
-        return std::nullopt;
+        return false;
     }
     // One byte more than the length: a file grown since is not taken whole.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart) + 1);
-    const std::size_t got = ReadAllAt(file.Get(), 0, bytes.data(), bytes.size());
-    if (got + 1 != bytes.size()) return std::nullopt;
-    bytes.pop_back();
-    return bytes;
+    into.resize(static_cast<std::size_t>(size.QuadPart) + 1);
+    const std::size_t got = ReadAllAt(file.Get(), 0, into.data(), into.size());
+    if (got + 1 != into.size()) return false;
+    into.pop_back();
+    return true;
 }
 
 bool FlushFolder(const std::string& /*folderUtf8*/) {

@@ -1,6 +1,7 @@
-// The system calls the file layer makes on an open file, in one table, so that
-// a test can make one of them fail, come back short or be interrupted. Only
-// the platform's file-layer sources and the tests include this.
+// The system calls the file layer makes on an open file, and those that open,
+// rename, list, make and remove names, in one table, so that a test can make
+// one of them fail, come back short or be interrupted. Only the platform's
+// file-layer sources and the tests include this.
 #pragma once
 
 #ifdef _WIN32
@@ -12,6 +13,7 @@
 #endif
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <sys/types.h>
 #endif
 
@@ -25,6 +27,12 @@ struct Table {
     BOOL(WINAPI* WriteFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
     BOOL(WINAPI* FlushFileBuffers)(HANDLE);
     BOOL(WINAPI* CloseHandle)(HANDLE);
+    HANDLE(WINAPI* CreateFileW)(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+    BOOL(WINAPI* MoveFileExW)(LPCWSTR, LPCWSTR, DWORD);
+    // A folder's listing, after its first entry.
+    BOOL(WINAPI* FindNextFileW)(HANDLE, LPWIN32_FIND_DATAW);
+    BOOL(WINAPI* CreateDirectoryW)(LPCWSTR, LPSECURITY_ATTRIBUTES);
+    BOOL(WINAPI* DeleteFileW)(LPCWSTR);
 };
 #else
 struct Table {
@@ -32,6 +40,12 @@ struct Table {
     ssize_t (*pwrite)(int, const void*, std::size_t, off_t);
     int (*fsync)(int);
     int (*close)(int);
+    // open(2) with its mode always given.
+    int (*open)(const char*, int, mode_t);
+    int (*rename)(const char*, const char*);
+    dirent* (*readdir)(DIR*);
+    int (*mkdir)(const char*, mode_t);
+    int (*unlink)(const char*);
 };
 #endif
 

@@ -1,18 +1,26 @@
-// The file system's faults at each system call of Execute and of Select's
-// backup: whatever fails, the save ends byte for byte as it should and the
-// player is told what happened.
+// The file system's faults at each system call of Execute, of Select's
+// backup and of the restore: whatever fails, the save ends byte for byte as
+// it should and the player is told what happened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "editor/form_view.h"
+#include "engine/backup_restore.h"
 #include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
 #include "fixture/call_faults.h"
 #include "fixture/save_fixture.h"
 #include "tests/form_test.h"
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -248,5 +256,222 @@ TEST_F(CallFaultTest, ABackupThatCannotBeFlushedIsSaidAndTheOldOneStays) {
               (std::vector<std::string>{"ヌビラカ Editor バックアップ", "ヌビラカSA.BAK",
                                         "ヌビラカSA.QXD"}));
 }
+
+// The restore under a fault at each of its calls in turn, the n-th for every
+// n a restore without faults makes: either the copy is in the save's place
+// and the save as it was is in the history, or the save is as it was; the
+// history never holds anything else, and nothing is left beside the save.
+struct RestoreCase {
+    const char* what;
+    Call call;
+    Fault fault;
+    int times;
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class RestoreFaultTest : public CallFaultTest, public ::testing::WithParamInterface<RestoreCase> {
+protected:
+    // A fresh folder holding the save as it is now and a history with one copy;
+    // the save's path.
+    std::string Lay(const std::string& name) {
+        const std::filesystem::path folder = dir.Path() / engine::PathFromUtf8(name);
+        const std::filesystem::path copyFolder =
+            folder / engine::PathFromUtf8(testing_support::HistoryFolderName) /
+            "2026-12-20 10-01-03.123";
+        std::filesystem::create_directories(copyFolder);
+        fixture::WriteFileBytes(testing_support::Utf8(copyFolder / "save.QXD"), copy);
+        const std::string save = testing_support::Utf8(folder / "save.QXD");
+        fixture::WriteFileBytes(save, now);
+        copyPath = testing_support::Utf8(copyFolder / "save.QXD");
+        return save;
+    }
+
+    const std::vector<std::uint8_t> copy = SaveFixture::Standard().Bytes();
+    const std::vector<std::uint8_t> now = SaveFixture::Stamped(7).Bytes();
+    std::string copyPath;
+};
+
+TEST_P(RestoreFaultTest, RestoresWithTheSaveKeptOrLeavesItAsItWas) {
+    const RestoreCase& c = GetParam();
+    int calls = 0;
+    {
+        const std::string save = Lay("clean");
+        const CallFault counting(c.call, EveryCallFromThen, Fault::Fails);
+        ASSERT_EQ(engine::RestoreFromCopy(save, copyPath), engine::RestoreOutcome::Restored);
+        calls = counting.Calls();
+    }
+    ASSERT_GT(calls, 0) << "the restore makes no such call";
+    int refused = 0;
+    for (int n = 1; n <= calls; ++n) {
+        SCOPED_TRACE("call " + std::to_string(n) + " of " + std::to_string(calls));
+        const std::string save = Lay(std::to_string(n));
+        engine::RestoreOutcome outcome{};
+        {
+            const CallFault fault(c.call, n, c.fault, c.times);
+            outcome = engine::RestoreFromCopy(save, copyPath);
+        }
+        const std::filesystem::path folder = engine::PathFromUtf8(save).parent_path();
+        const auto history = testing_support::HistoryCopies(folder, "save.QXD");
+        bool kept = false;
+        for (const auto& filed : history) {
+            EXPECT_TRUE(filed.Bytes == copy || filed.Bytes == now)
+                << "a history copy of " << filed.Bytes.size() << " bytes in " << filed.Folder;
+            kept = kept || filed.Bytes == now;
+        }
+        if (outcome == engine::RestoreOutcome::Restored) {
+            EXPECT_EQ(fixture::ReadFileBytes(save), copy);
+            EXPECT_TRUE(kept) << "the save as it was is lost";
+        } else {
+            ++refused;
+            EXPECT_EQ(fixture::ReadFileBytes(save), now);
+            // A fault is no game saving, and only an open fault a save not opened.
+            EXPECT_NE(outcome, engine::RestoreOutcome::SaveBeingWritten);
+            if (c.call != Call::Open) {
+                EXPECT_EQ(outcome, engine::RestoreOutcome::Failed);
+            }
+        }
+        EXPECT_EQ(testing_support::FolderEntries(folder),
+                  (std::vector<std::string>{"save.QXD", testing_support::HistoryFolderName}));
+    }
+    // Not a result: how many of its calls a restore survives.
+    std::cout << c.what << ": " << refused << " of " << calls << " refused\n";
+}
+
+const RestoreCase RestoreEveryPlatform[] = {
+    {"an open fails", Call::Open, Fault::Fails, 1},
+    {"every open from then on fails", Call::Open, Fault::Fails, EveryCallFromThen},
+    {"a read fails", Call::Read, Fault::Fails, 1},
+    // Reads that stop short agree with each other: never a whole save.
+    {"every read from then on fails", Call::Read, Fault::Fails, EveryCallFromThen},
+    {"every read from then on comes back short", Call::Read, Fault::Short, EveryCallFromThen},
+    {"a write fails", Call::Write, Fault::Fails, 1},
+    {"every write from then on comes back short", Call::Write, Fault::Short, EveryCallFromThen},
+    {"a flush fails", Call::Flush, Fault::Fails, 1},
+    {"a close fails", Call::Close, Fault::Fails, 1},
+    {"a rename fails", Call::Rename, Fault::Fails, 1},
+    {"a step of a folder's listing fails", Call::List, Fault::Fails, 1},
+    {"a folder cannot be made", Call::MakeFolder, Fault::Fails, 1},
+};
+INSTANTIATE_TEST_SUITE_P(EveryPlatform, RestoreFaultTest,
+                         ::testing::ValuesIn(RestoreEveryPlatform));
+
+#ifndef _WIN32
+const RestoreCase RestorePosixOnly[] = {
+    {"a read is interrupted", Call::Read, Fault::Interrupted, 1},
+    {"a write is interrupted", Call::Write, Fault::Interrupted, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Posix, RestoreFaultTest, ::testing::ValuesIn(RestorePosixOnly));
+#endif
+
+// What the player is told when the restore cannot go on, through the form's menu.
+class RestoreSaidTest : public CallFaultTest {
+protected:
+    void SetUp() override {
+        CallFaultTest::SetUp();
+        SaveFixture::Standard().WriteTo(save);
+        form.Select(save);  // the history's first copy
+        fixture::WriteFileBytes(save, later);
+        recorder.Clear();
+    }
+    // The restore of the only copy, answered OK; the messages after the question.
+    std::vector<std::string> Restore() {
+        form.ChooseRowNext(0);
+        form.Commands().MenuItemClick(editor::MenuItem::RestoreFromBackup);
+        std::vector<std::string> said = recorder.FirstLines();
+        if (!said.empty()) said.erase(said.begin());
+        return said;
+    }
+    std::vector<std::vector<std::uint8_t>> History() const {
+        std::vector<std::vector<std::uint8_t>> copies;
+        for (const auto& copy : testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD"))
+            copies.push_back(copy.Bytes);
+        return copies;
+    }
+
+    const std::string save = dir.File("ヌビラカSA.QXD");
+    const std::vector<std::uint8_t> later = SaveFixture::Stamped(3).Bytes();
+};
+
+// Full disk, read-only folder, the name limit: the save as it is now cannot
+// go into the history, and so nothing is replaced.
+TEST_F(RestoreSaidTest, ASaveThatCannotBeFiledIsNotReplaced) {
+    const CallFault fault(Call::MakeFolder, 1, Fault::Fails);
+    EXPECT_EQ(Restore(), std::vector<std::string>{engine::messages::RestoreFailed});
+    EXPECT_EQ(fixture::ReadFileBytes(save), later);
+    EXPECT_EQ(History(), std::vector<std::vector<std::uint8_t>>{SaveFixture::Standard().Bytes()});
+}
+
+// The copy's open is the restore's first: a copy that cannot be read is a
+// restore that failed, not a save that did not open.
+TEST_F(RestoreSaidTest, ACopyThatCannotBeReadIsARestoreThatFailed) {
+    const std::string copy = testing_support::Utf8(
+        dir.Path() / engine::PathFromUtf8(testing_support::HistoryFolderName) /
+        engine::PathFromUtf8(
+            testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD")[0].Folder) /
+        engine::PathFromUtf8("ヌビラカSA.QXD"));
+    {
+        const CallFault fault(Call::Open, 1, Fault::Fails);
+        EXPECT_EQ(engine::RestoreFromCopy(save, copy), engine::RestoreOutcome::Failed);
+    }
+    EXPECT_EQ(fixture::ReadFileBytes(save), later);
+    EXPECT_EQ(History(), std::vector<std::vector<std::uint8_t>>{SaveFixture::Standard().Bytes()});
+}
+
+// The game saves after the save as it was is filed and the copy's new file is
+// flushed: the check right before the rename finds it, and the game's save stays.
+TEST_F(RestoreSaidTest, AGameSaveBeforeTheRenameIsKeptAndSaid) {
+    const std::vector<std::uint8_t> game = SaveFixture::Stamped(4).Bytes();
+    {
+        // The first flush is the history copy's, the second the new file's.
+        CallFault fault(Call::Flush, 2, Fault::Passes);
+        fault.Then([&] {
+            // In place, as the game writes it.
+            std::vector<std::uint8_t> bytes = fixture::ReadFileBytes(save);
+            std::copy(game.begin(), game.end(), bytes.begin());
+            fixture::WriteFileBytes(save, bytes);
+        });
+        EXPECT_EQ(Restore(), std::vector<std::string>{engine::messages::SaveBeingWritten});
+        ASSERT_EQ(fault.Calls(), 2);
+    }
+    EXPECT_EQ(fixture::ReadFileBytes(save), game);
+    EXPECT_EQ(History(),
+              (std::vector<std::vector<std::uint8_t>>{SaveFixture::Standard().Bytes(), later}));
+    EXPECT_EQ(testing_support::FolderEntries(dir.Path()),
+              (std::vector<std::string>{testing_support::HistoryFolderName, "ヌビラカSA.BAK",
+                                        "ヌビラカSA.QXD"}));
+}
+
+#ifndef _WIN32
+// The game writes its save into the file it holds open in the moment of the
+// rename: that save is in the history, not lost with the old file. Where the
+// file system has leases, one held open so is being written and no restore
+// begins; without them it may stay open across the restore.
+TEST_F(RestoreSaidTest, AGameSaveDuringTheRenameGoesIntoTheHistory) {
+    const std::vector<std::uint8_t> game = SaveFixture::Stamped(4).Bytes();
+    const int held = ::open(save.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    engine::RefuseLeases(true);
+    {
+        // The first rename is the history copy's, the second the restore's.
+        CallFault fault(Call::Rename, 2, Fault::Passes);
+        fault.Then([&] {
+            ASSERT_EQ(::pwrite(held, game.data(), game.size(), 0),
+                      static_cast<ssize_t>(game.size()));
+        });
+        EXPECT_EQ(Restore(), std::vector<std::string>{engine::messages::Restored});
+        ASSERT_GE(fault.Calls(), 2);
+    }
+    engine::RefuseLeases(false);
+    ::close(held);
+    EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
+    const auto copies = History();
+    ASSERT_GE(copies.size(), 3u);
+    EXPECT_EQ(copies[1], later);
+    EXPECT_EQ(copies[2], game);
+}
+#endif
 
 }  // namespace

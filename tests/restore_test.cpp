@@ -19,6 +19,8 @@
 #include "fixture/save_format.h"
 #include "tests/form_test.h"
 #ifdef _WIN32
+#include <windows.h>
+
 #include "tests/file_holder.h"
 #endif
 
@@ -160,6 +162,8 @@ TEST_F(RestoreTest, ARestoreThatCannotBeDoneLeavesTheSaveAndSaysSo) {
     form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
     EXPECT_EQ(Texts().back(), engine::messages::SaveBeingWritten);
     EXPECT_EQ(fixture::ReadFileBytes(save), WithGold(42));
+    // Refused before anything was filed: the history is as Select left it.
+    EXPECT_EQ(testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD").size(), 1u);
 #else
     // No right to write in the save's folder: neither the history nor the save can change.
     SaveFixture::Standard().WriteTo(save);
@@ -184,6 +188,98 @@ TEST_F(RestoreTest, ARestoreThatCannotBeDoneLeavesTheSaveAndSaysSo) {
                                      });
 #endif
 }
+
+// A second name of the save's file would keep the edited bytes after a
+// rename over the first: such a save is not replaced, and nothing is filed.
+TEST_F(RestoreTest, ASaveWithASecondNameIsNotReplaced) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    fixture::WriteFileBytes(save, WithGold(42));
+    const std::string other = dir.File("別名.QXD");
+    std::filesystem::create_hard_link(engine::PathFromUtf8(save), engine::PathFromUtf8(other));
+    recorder.Clear();
+    form.ChooseRowNext(0);
+    form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
+    EXPECT_EQ(Texts().back(), engine::messages::RestoreFailed);
+    EXPECT_EQ(fixture::ReadFileBytes(save), WithGold(42));
+    EXPECT_EQ(fixture::ReadFileBytes(other), WithGold(42));
+    EXPECT_EQ(testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD").size(), 1u);
+}
+
+// A copy reached through a link to its dated folder is still a copy in the history.
+class RestoreThroughLinkTest
+    : public RestoreTest,
+      public ::testing::WithParamInterface<testing_support::FolderLinkKind> {};
+
+TEST_P(RestoreThroughLinkTest, ACopyReachedByALinkToItsFolderIsNotEdited) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    const std::string stamp =
+        testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD")[0].Folder;
+    const std::filesystem::path alias = dir.Path() / engine::PathFromUtf8("別のフォルダー");
+    const std::filesystem::path history =
+        dir.Path() / engine::PathFromUtf8(testing_support::HistoryFolderName);
+    const std::string why = GetParam().Make(history / engine::PathFromUtf8(stamp), alias);
+    if (!why.empty()) GTEST_SKIP() << why;
+    const std::vector<std::string> treeBefore = testing_support::FolderTree(dir.Path());
+    recorder.Clear();
+    form.Select(testing_support::Utf8(alias / engine::PathFromUtf8("ヌビラカSA.QXD")));
+    ASSERT_EQ(recorder.Messages().size(), 1u);
+    EXPECT_EQ(recorder.Messages()[0].Text, engine::messages::BackupNotEditable);
+    EXPECT_FALSE(engine::State.Located);
+    EXPECT_EQ(testing_support::FolderTree(dir.Path()), treeBefore);
+    // What the link leads to goes first: the scratch folder's removal goes
+    // into a link to a folder under Wine, and removes it once it leads nowhere.
+    std::filesystem::remove_all(history);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, RestoreThroughLinkTest,
+                         ::testing::ValuesIn(testing_support::FolderLinkKinds()),
+                         testing_support::TestNameOf);
+
+#ifndef _WIN32
+// A save that is a link: the file it leads to is restored, with its mode, and the link stays.
+TEST_F(RestoreTest, ASaveThatIsALinkHasTheFileItLeadsToRestored) {
+    const std::filesystem::path real = dir.Path() / "ゲーム" / engine::PathFromUtf8("本物.QXD");
+    std::filesystem::create_directory(real.parent_path());
+    SaveFixture::Standard().WriteTo(testing_support::Utf8(real));
+    // Not the mode a new file takes.
+    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read;
+    std::filesystem::permissions(real, mode);
+    std::filesystem::create_symlink(real, engine::PathFromUtf8(save));
+    form.Select(save);
+    fixture::WriteFileBytes(save, WithGold(42));
+    recorder.Clear();
+    form.ChooseRowNext(0);
+    form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
+    ASSERT_EQ(Texts().size(), 2u) << Texts().back();  // the question, and then
+    EXPECT_EQ(Texts().back(), engine::messages::Restored);
+    EXPECT_TRUE(std::filesystem::is_symlink(engine::PathFromUtf8(save)));
+    EXPECT_EQ(std::filesystem::read_symlink(engine::PathFromUtf8(save)), real);
+    EXPECT_EQ(fixture::ReadFileBytes(testing_support::Utf8(real)), SaveFixture::Standard().Bytes());
+    EXPECT_EQ(std::filesystem::status(real).permissions(), mode);
+    EXPECT_EQ(testing_support::FolderEntries(real.parent_path()),
+              std::vector<std::string>{"本物.QXD"});
+    EXPECT_EQ(testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD")[1].Bytes, WithGold(42));
+}
+#else
+// The restored file keeps the marks of the one it replaces.
+TEST_F(RestoreTest, TheRestoredSaveKeepsItsMarks) {
+    SaveFixture::Standard().WriteTo(save);
+    form.Select(save);
+    fixture::WriteFileBytes(save, WithGold(42));
+    const std::wstring path = engine::PathFromUtf8(save).wstring();
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    recorder.Clear();
+    form.ChooseRowNext(0);
+    form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
+    EXPECT_EQ(Texts().size(), 1u) << Texts().back();
+    EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
+    EXPECT_EQ(GetFileAttributesW(path.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+              DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
+}
+#endif
 
 TEST_F(RestoreTest, TheMenuFollowsTheFormsState) {
     const auto states = [this] {
