@@ -445,6 +445,25 @@ TEST_F(RestoreSaidTest, AGameSaveBeforeTheRenameIsKeptAndSaid) {
 }
 
 #ifndef _WIN32
+// A game that opens its save to write it while the restore writes the new
+// file is in the middle of a save when the last check looks: under the read
+// lease nothing is replaced, though not a byte has changed yet.
+TEST_F(RestoreSaidTest, AGameInTheMiddleOfASaveAtTheLastCheckStopsTheRestore) {
+    int held = -1;
+    {
+        // The first flush is the history copy's, the second the new file's.
+        CallFault fault(Call::Flush, 2, Fault::Passes);
+        fault.Then([&] { held = ::open(save.c_str(), O_WRONLY | O_CLOEXEC); });
+        EXPECT_EQ(Restore(), std::vector<std::string>{engine::messages::SaveBeingWritten});
+        ASSERT_EQ(fault.Calls(), 2);
+    }
+    ASSERT_GE(held, 0);
+    ::close(held);
+    EXPECT_EQ(fixture::ReadFileBytes(save), later);
+    EXPECT_EQ(History(),
+              (std::vector<std::vector<std::uint8_t>>{SaveFixture::Standard().Bytes(), later}));
+}
+
 // The game writes its save into the file it holds open in the moment of the
 // rename: that save is in the history, not lost with the old file. Where the
 // file system has leases, one held open so is being written and no restore
