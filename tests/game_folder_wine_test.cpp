@@ -24,18 +24,8 @@ std::string RowName(const testing::TestParamInfo<Row>& row) {
 namespace fs = std::filesystem;
 using testing_support::Utf8;
 
-const std::string Header =
-    "WINE REGISTRY Version 2\n"
-    ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
-    "\n"
-    "[Control Panel\\\\Desktop] 1700000000\n"
-    "@=\"C:\\\\wrong\"\n"
-    "\n";
-
-const std::string GameKey = "[Software\\\\Marevolta\\\\\\x30cc\\x30d3\\x30e9\\x30ab] 1700000001\n";
-
 std::string UserRegWithFolder(const std::string& escapedPath) {
-    return Header + GameKey + "@=\"" + escapedPath + "\"\n";
+    return testing_support::UserRegNaming(escapedPath);
 }
 
 class WinePrefixTest : public testing::Test {
@@ -111,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
     RowName<MappingCase>);
 
 TEST_F(WinePrefixTest, AnExpandableStringIsMappedToo) {
-    WriteUserReg(Header + GameKey + "@=str(2):\"C:\\\\Games\\\\Nubiraka\"\n");
+    WriteUserReg(testing_support::UserRegHeader + testing_support::GameKeyLine +
+                 "@=str(2):\"C:\\\\Games\\\\Nubiraka\"\n");
     EXPECT_EQ(FoundUnderDriveC(), "Games/Nubiraka");
 }
 
@@ -138,8 +129,8 @@ TEST_F(WinePrefixTest, NoUserRegNoFolder) {
 }
 
 TEST_F(WinePrefixTest, AnotherKeyCanBeAsked) {
-    WriteUserReg(Header + GameKey + "@=\"C:\\\\wrong\"\n" +
-                 "[Software\\\\Test\\\\\\x30c6] 1\n@=\"C:\\\\Games\"\n");
+    WriteUserReg(testing_support::UserRegHeader + testing_support::GameKeyLine +
+                 "@=\"C:\\\\wrong\"\n" + "[Software\\\\Test\\\\\\x30c6] 1\n@=\"C:\\\\Games\"\n");
     const std::optional<std::string> found =
         editor::wine_registry::GameFolderIn(Prefix(), "software\\test\\テ");
     ASSERT_TRUE(found);

@@ -21,42 +21,17 @@
 #include "fixture/scripted_form.h"
 #include "tests/engine_test_support.h"
 #include "tests/helper_program.h"
+#include "tests/writer_beside_test.h"
 
 namespace {
 
 using fixture::SaveFixture;
+using testing_support::IsOneWholeSave;
+using testing_support::WriteCase;
 
 constexpr int Restores = 40;
 
-bool IsOneWholeSave(const std::vector<std::uint8_t>& bytes) {
-    return bytes.size() == SaveFixture::StampedSize &&
-           bytes == SaveFixture::Stamped(fixture::FirstStampIn(bytes)).Bytes();
-}
-
-struct WriteCase {
-    const char* name;
-    std::vector<std::string> arguments;
-};
-void PrintTo(const WriteCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class RestoreWhileWritingTest : public ::testing::TestWithParam<WriteCase> {
-protected:
-    void SetUp() override {
-        testing_support::ResetEngineState();
-        ASSERT_TRUE(form.Commands().Construct(std::nullopt));
-    }
-    void TearDown() override {
-        form.Commands().CloseApp();
-        testing_support::ResetEngineState();
-    }
-
-    testing_support::TempDir dir;
-    testing_support::MessageRecorder recorder;
-    fixture::ScriptedForm form;
-    const std::string save = dir.File("save.QXD");
-};
+using RestoreWhileWritingTest = testing_support::WriterBesideTest;
 
 TEST_P(RestoreWhileWritingTest, EveryCopyFiledIsOneWholeSave) {
     SaveFixture::Stamped(0).WriteTo(save);
@@ -66,9 +41,7 @@ TEST_P(RestoreWhileWritingTest, EveryCopyFiledIsOneWholeSave) {
     int refused = 0;
     int same = 0;
     {
-        std::vector<std::string> arguments{save};
-        arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-        const testing_support::HelperProgram game("rewrite_save", arguments);
+        const testing_support::HelperProgram game("rewrite_save", GameArguments());
         ASSERT_EQ(game.FirstLine(), "writing");
         for (int restore = 0; restore < Restores; ++restore) {
             SCOPED_TRACE("restore " + std::to_string(restore));

@@ -24,20 +24,16 @@
 #include "fixture/scripted_form.h"
 #include "tests/engine_test_support.h"
 #include "tests/helper_program.h"
+#include "tests/writer_beside_test.h"
 
 namespace {
 
 using engine::MessageIcon;
 using fixture::SaveFixture;
+using testing_support::IsOneWholeSave;
+using testing_support::WriteCase;
 
 constexpr int Selects = 200;
-
-// One of the saves the writer wrote: every stamp the same generation and
-// every other byte as SaveFixture::Stamped makes it.
-bool IsOneWholeSave(const std::vector<std::uint8_t>& bytes) {
-    return bytes.size() == SaveFixture::StampedSize &&
-           bytes == SaveFixture::Stamped(fixture::FirstStampIn(bytes)).Bytes();
-}
 
 // The stamps a file holds, for a failure's message.
 std::string StampsIn(const std::vector<std::uint8_t>& bytes) {
@@ -82,31 +78,7 @@ struct Outcome {
     int busy = 0;
 };
 
-// How the game writes each save: rewrite_save's arguments after the path.
-struct WriteCase {
-    const char* name;
-    std::vector<std::string> arguments;
-};
-void PrintTo(const WriteCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class SelectWhileWritingTest : public ::testing::TestWithParam<WriteCase> {
-protected:
-    void SetUp() override {
-        testing_support::ResetEngineState();
-        ASSERT_TRUE(form.Commands().Construct(std::nullopt));
-    }
-    void TearDown() override {
-        form.Commands().CloseApp();
-        testing_support::ResetEngineState();
-    }
-
-    testing_support::TempDir dir;
-    testing_support::MessageRecorder recorder;
-    fixture::ScriptedForm form;
-    const std::string save = dir.File("save.QXD");
-};
+using SelectWhileWritingTest = testing_support::WriterBesideTest;
 
 TEST_P(SelectWhileWritingTest, EachBackupIsOneWholeSaveOrTheSaveIsSaidToBeBusy) {
     SaveFixture::Stamped(0).WriteTo(save);
@@ -114,9 +86,7 @@ TEST_P(SelectWhileWritingTest, EachBackupIsOneWholeSaveOrTheSaveIsSaidToBeBusy) 
     HistoryWatch history(dir.Path());
     Outcome outcome;
     {
-        std::vector<std::string> arguments{save};
-        arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-        const testing_support::HelperProgram game("rewrite_save", arguments);
+        const testing_support::HelperProgram game("rewrite_save", GameArguments());
         ASSERT_EQ(game.FirstLine(), "writing");
         std::vector<std::uint8_t> lastBackup;
         std::set<std::string> lastFolders;

@@ -22,9 +22,7 @@ SavedVariable::~SavedVariable() {
     }
 }
 
-namespace {
-
-const std::string Header =
+const std::string UserRegHeader =
     "WINE REGISTRY Version 2\n"
     ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
     "\n"
@@ -32,16 +30,16 @@ const std::string Header =
     "@=\"C:\\\\wrong\"\n"
     "\n";
 
-}  // namespace
+// ヌビラカ as Wine writes it: UTF-16 escapes.
+const std::string GameKeyLine =
+    "[Software\\\\Marevolta\\\\\\x30cc\\x30d3\\x30e9\\x30ab] 1700000001\n";
 
 std::string UserRegNaming(const std::string& escapedWindowsPath) {
-    // ヌビラカ as Wine writes it: UTF-16 escapes.
-    return Header + "[Software\\\\Marevolta\\\\\\x30cc\\x30d3\\x30e9\\x30ab] 1700000001\n@=\"" +
-           escapedWindowsPath + "\"\n";
+    return UserRegHeader + GameKeyLine + "@=\"" + escapedWindowsPath + "\"\n";
 }
 
 std::string UserRegWithoutTheGame() {
-    return Header;
+    return UserRegHeader;
 }
 
 PrefixHome::PrefixHome() {

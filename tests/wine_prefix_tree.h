@@ -24,6 +24,10 @@ private:
     std::optional<std::string> value_;
 };
 
+// The start of a user.reg as Wine writes it, with another key's default
+// value, and the line that opens the game's key.
+extern const std::string UserRegHeader;
+extern const std::string GameKeyLine;
 // A user.reg as Wine writes it, with another key's default value before the
 // game's key, whose default value is the escaped Windows path given.
 std::string UserRegNaming(const std::string& escapedWindowsPath);
