@@ -17,7 +17,6 @@
 #include <deque>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench/answered_messages.h"
@@ -89,17 +88,14 @@ void ReadPlainly(const std::filesystem::path& path, std::vector<std::uint8_t>& i
 // The floor's restore: the same files, names, reads and flushes, none of the checks.
 struct PlainRestore {
     void Run(const std::filesystem::path& copy, int number) {
-        // The save as it is now, by the read rule: twice, the pause apart.
-        const int file = ::open(save.c_str(), O_RDONLY);
+        // The save as it is now, by the read rule: once, under a read lease.
+        const int file = ::open(save.c_str(), O_RDONLY | O_CLOEXEC);
+        ::fcntl(file, F_SETLEASE, F_RDLCK);
         struct stat status {};
         ::fstat(file, &status);
         now.resize(static_cast<std::size_t>(status.st_size));
         benchmark::DoNotOptimize(::pread(file, now.data(), now.size(), 0));
-        std::this_thread::sleep_for(engine::SelectRereadAfter);
-        ::fstat(file, &status);
-        again.resize(now.size());
-        benchmark::DoNotOptimize(::pread(file, again.data(), again.size(), 0));
-        benchmark::DoNotOptimize(now == again);
+        ::fcntl(file, F_SETLEASE, F_UNLCK);
         ::close(file);
         // Filed in the history.
         DIR* listing = ::opendir(history.c_str());
@@ -130,7 +126,7 @@ struct PlainRestore {
 
     std::filesystem::path save, history;
     std::deque<std::string> stamps;
-    std::vector<std::uint8_t> now, again, bytes;
+    std::vector<std::uint8_t> now, bytes;
 };
 
 struct Side {
@@ -216,6 +212,8 @@ void BM_Restore(benchmark::State& state, int copies) {
 
 int main(int argc, char** argv) {
     AnswerEveryMessageOk();
+    // Before the first lease, the engine's and the floor's.
+    engine::IgnoreLeaseBreakSignal();
     std::vector<RatioBound> bounds;
     for (const int copies : {1, 30}) {
         const std::string name = "BM_Restore/" + std::to_string(copies) + "_copies";
