@@ -69,21 +69,23 @@ void Breach(const char* what) {
 // The history's copies of the save, as the names of their folders sort, and
 // the newest one's bytes.
 struct History {
-    std::size_t copies = 0;
-    std::vector<std::uint8_t> newest;
+    std::vector<std::vector<std::uint8_t>> copies;  // oldest first
+    bool Holds(const std::vector<std::uint8_t>& bytes) const {
+        return std::find(copies.begin(), copies.end(), bytes) != copies.end();
+    }
     bool operator==(const History&) const = default;
 };
 History HistoryOf(const std::filesystem::path& history) {
     History found;
     if (!std::filesystem::is_directory(history)) return found;
-    std::filesystem::path newest;
+    std::vector<std::filesystem::path> copies;
     for (const auto& entry : std::filesystem::directory_iterator(history)) {
         const std::filesystem::path copy = entry.path() / "ヌビラカSA.QXD";
-        if (!std::filesystem::is_regular_file(copy)) continue;
-        ++found.copies;
-        if (newest.empty() || copy > newest) newest = copy;
+        if (std::filesystem::is_regular_file(copy)) copies.push_back(copy);
     }
-    if (!newest.empty()) found.newest = fixture::ReadFileBytes(newest.string());
+    std::sort(copies.begin(), copies.end());
+    for (const std::filesystem::path& copy : copies)
+        found.copies.push_back(fixture::ReadFileBytes(copy.string()));
     return found;
 }
 
@@ -172,8 +174,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (located) {
         if (fixture::ReadFileBytes(scratch.backup) != original) Breach("backup differs");
-        if (history.newest != original) Breach("the newest copy in the history differs");
-        if (history.copies > 30) Breach("more than 30 copies in the history");
+        // Filed, unless a kept copy already held these bytes.
+        if (!history.Holds(original)) Breach("no copy in the history holds the save");
+        if (history.copies.size() > 30) Breach("more than 30 copies in the history");
     } else if (std::filesystem::exists(scratch.backup) != hadBackup ||
                (hadBackup && fixture::ReadFileBytes(scratch.backup) != oldBackup)) {
         Breach("the backup changed for a file not located");
