@@ -430,6 +430,8 @@ public:
 };
 
 TEST_F(RestoreTest, TheCopyMarkedAsTheSaveIsPutBackWhenTheGameSavedWhileTheListWasUp) {
+    // This form's work areas in place of the fixture's: the engine has one set.
+    form.Commands().CloseApp();
     ListWhileTheGameSaves game;
     ASSERT_TRUE(game.Commands().Construct(std::nullopt));
     SaveFixture::Standard().WriteTo(save);
