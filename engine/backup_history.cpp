@@ -206,9 +206,7 @@ bool AddToBackupHistory(const std::string& saveFileName, const std::vector<std::
     std::vector<std::string>& copies = listing->copies;  // of this save, oldest first
     // A state kept once is kept: the Select after a restore files nothing.
     for (auto copy = copies.rbegin(); copy != copies.rend(); ++copy) {
-        const std::optional<std::vector<std::uint8_t>> kept =
-            ReadSmallFile(Inside(Inside(history, *copy), name), bytes.size());
-        if (kept && *kept == bytes) return flushed(removed);
+        if (FileHolds(Inside(Inside(history, *copy), name), bytes)) return flushed(removed);
     }
 
     const std::optional<std::string> folder = NewStampFolder(history, listing->folders);

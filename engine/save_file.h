@@ -233,6 +233,11 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUt
 bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
                        std::vector<std::uint8_t>& into);
 
+// Whether the plain file at the path holds exactly these bytes. Read piece
+// by piece, it stops at the first piece that differs, so a file unlike them
+// costs little more than its open.
+bool FileHolds(const std::string& pathUtf8, std::span<const std::uint8_t> bytes);
+
 // The folder's entries reach the disk: a name made or removed in it survives a crash.
 bool FlushFolder(const std::string& folderUtf8);
 

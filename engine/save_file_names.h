@@ -2,10 +2,14 @@
 // platforms' file layers.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
 namespace engine {
+
+// How much of a file FileHolds reads and compares at a time.
+inline constexpr std::size_t ComparedPieceBytes = 16 * 1024;
 
 // Fresh names tried for one temporary; the platform's exclusive create
 // refuses any name that already stands.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -557,6 +558,25 @@ bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
     }
     Current().close(file);
     return whole;
+}
+
+bool FileHolds(const std::string& pathUtf8, std::span<const std::uint8_t> bytes) {
+    const int file = Current().open(pathUtf8.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (file < 0) return false;
+    struct stat status {};
+    bool holds = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
+                 static_cast<std::uint64_t>(status.st_size) == bytes.size();
+    std::array<std::uint8_t, ComparedPieceBytes> piece{};
+    for (std::size_t at = 0; holds && at < bytes.size(); at += piece.size()) {
+        const std::size_t count = std::min(piece.size(), bytes.size() - at);
+        holds = ReadAllAt(file, static_cast<std::int64_t>(at), piece.data(), count) == count &&
+                std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    // Nothing past them: a file grown since holds more.
+    holds = holds && ReadAllAt(file, static_cast<std::int64_t>(bytes.size()), piece.data(), 1) == 0;
+    Current().close(file);
+    return holds;
 }
 
 bool FlushFolder(const std::string& folderUtf8) {

@@ -650,6 +650,32 @@ bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
     return true;
 }
 
+bool FileHolds(const std::string& pathUtf8, std::span<const std::uint8_t> bytes) {
+    // A link is opened as itself, and is then no plain file to read.
+    Handle file(Current().CreateFileW(SystemPath(pathUtf8).c_str(), GENERIC_READ, FullSharing,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr));
+    if (!file.IsValid()) return false;
+    BY_HANDLE_FILE_INFORMATION information{};
+    LARGE_INTEGER size{};
+    bool holds = GetFileInformationByHandle(file.Get(), &information) &&
+                 (information.dwFileAttributes &
+                  (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+                 GetFileSizeEx(file.Get(), &size) &&
+                 static_cast<std::uint64_t>(size.QuadPart) == bytes.size();
+    std::array<std::uint8_t, ComparedPieceBytes> piece{};
+    for (std::size_t at = 0; holds && at < bytes.size(); at += piece.size()) {
+        const std::size_t count = std::min(piece.size(), bytes.size() - at);
+        holds =
+            ReadAllAt(file.Get(), static_cast<std::int64_t>(at), piece.data(), count) == count &&
+            std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    // Nothing past them: a file grown since holds more.
+    return holds &&
+           ReadAllAt(file.Get(), static_cast<std::int64_t>(bytes.size()), piece.data(), 1) == 0;
+}
+
 bool FlushFolder(const std::string& /*folderUtf8*/) {
     // Windows has no flush of a folder's entries: a folder opened for it takes
     // backup semantics, and FlushFileBuffers on it is refused. MoveFileExW's

@@ -243,6 +243,45 @@ TEST(FolderListing, MakesRemovesAndReadsOnlyWhatItIsAskedFor) {
     EXPECT_FALSE(engine::RemovePlainFile(file));
 }
 
+// FileHolds says a file holds the bytes only when every one is there, in
+// every piece of its reads, and nothing more.
+TEST(FileHolds, OnlyTheSameBytesAndNothingMore) {
+    TempDir dir;
+    std::vector<std::uint8_t> bytes(40000);  // more than two pieces of its reads
+    for (std::size_t at = 0; at < bytes.size(); ++at)
+        bytes[at] = static_cast<std::uint8_t>(at * 7 + at / 251);
+    const auto changedAt = [&bytes](std::size_t at) {
+        std::vector<std::uint8_t> changed = bytes;
+        changed[at] ^= 1;
+        return changed;
+    };
+    std::vector<std::uint8_t> longer = bytes;
+    longer.push_back(0);
+    const std::vector<std::uint8_t> shorter(bytes.begin(), bytes.end() - 1);
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        bool holds;
+    } cases[] = {
+        {"the same bytes", bytes, true},
+        {"the first byte differs", changedAt(0), false},
+        {"a byte of the second piece differs", changedAt(20000), false},
+        {"the last byte differs", changedAt(bytes.size() - 1), false},
+        {"a byte more", longer, false},
+        {"a byte less", shorter, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.File("copy.QXD");
+        fixture::WriteFileBytes(file, c.file);
+        EXPECT_EQ(engine::FileHolds(file, bytes), c.holds);
+    }
+    EXPECT_FALSE(engine::FileHolds(dir.File("missing.QXD"), bytes));
+    EXPECT_FALSE(engine::FileHolds(testing_support::Utf8(dir.Path()), {}));  // a folder
+    fixture::WriteFileBytes(dir.File("empty.QXD"), {});
+    EXPECT_TRUE(engine::FileHolds(dir.File("empty.QXD"), {}));
+}
+
 // A link to a folder, of every kind the platform has, is reported as a link
 // and never made into, listed into or removed.
 class FolderLinkTest : public ::testing::TestWithParam<testing_support::FolderLinkKind> {};
