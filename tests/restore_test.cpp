@@ -274,7 +274,8 @@ TEST_F(RestoreTest, TheRestoredSaveKeepsItsMarks) {
     recorder.Clear();
     form.ChooseRowNext(0);
     form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
-    EXPECT_EQ(Texts().size(), 1u) << Texts().back();
+    ASSERT_EQ(Texts().size(), 2u) << Texts().back();  // the question, and then
+    EXPECT_EQ(Texts().back(), engine::messages::Restored);
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
     EXPECT_EQ(GetFileAttributesW(path.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
               DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE});
