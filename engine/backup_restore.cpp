@@ -74,7 +74,8 @@ RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::strin
     SystemError& error = cause != nullptr ? *cause : ignored;
     error = {};
     RestoreBuffers& buffers = Buffers();
-    if (!ReadSmallFileInto(copyPath, static_cast<std::size_t>(MaxSaveFileLength), buffers.copy)) {
+    if (!ReadSmallFileInto(copyPath, static_cast<std::size_t>(MaxSaveFileLength), buffers.copy,
+                           &error)) {
         return RestoreOutcome::Failed;
     }
     // The save as it is now, by the rule Select reads it by: one whole save.

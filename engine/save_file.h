@@ -240,9 +240,10 @@ bool RemoveEmptyFolder(const std::string& pathUtf8);
 // The whole of a plain file not longer than maxBytes; none otherwise.
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUtf8,
                                                        std::size_t maxBytes);
-// The same into `into`, whose storage is kept; false, and `into` undefined, otherwise.
+// The same into `into`, whose storage is kept; false, and `into` undefined,
+// otherwise. `error`, where given, says why, where the system said.
 bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& into);
+                       std::vector<std::uint8_t>& into, SystemError* error = nullptr);
 
 // The folder's entries reach the disk: a name made or removed in it survives a crash.
 FileResult FlushFolder(const std::string& folderUtf8);

@@ -613,9 +613,12 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUt
 }
 
 bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& into) {
+                       std::vector<std::uint8_t>& into, SystemError* error) {
     const int file = Current().open(pathUtf8.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (file < 0) return false;
+    if (file < 0) {
+        if (error != nullptr) *error = LastSystemError();
+        return false;
+    }
     struct stat status {};
     bool whole = false;
     if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&

@@ -709,12 +709,15 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUt
 }
 
 bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& into) {
+                       std::vector<std::uint8_t>& into, SystemError* error) {
     // A link is opened as itself, and is then no plain file to read.
     Handle file(Current().CreateFileW(SystemPath(pathUtf8).c_str(), GENERIC_READ, FullSharing,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
                                       nullptr));
-    if (!file.IsValid()) return false;
+    if (!file.IsValid()) {
+        if (error != nullptr) *error = LastSystemError();
+        return false;
+    }
     BY_HANDLE_FILE_INFORMATION information{};
     LARGE_INTEGER size{};
     if (!GetFileInformationByHandle(file.Get(), &information) ||

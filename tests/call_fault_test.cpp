@@ -15,6 +15,7 @@
 #include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
+#include "engine/system_error.h"
 #include "fixture/call_faults.h"
 #include "fixture/save_fixture.h"
 #include "tests/form_test.h"
@@ -533,8 +534,11 @@ TEST_F(RestoreSaidTest, ACopyThatCannotBeReadIsARestoreThatFailed) {
             testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD")[0].Folder) /
         engine::PathFromUtf8("ヌビラカSA.QXD"));
     {
-        const CallFault fault(Call::Open, 1, Fault::Fails);
-        EXPECT_EQ(engine::RestoreFromCopy(save, copy), engine::RestoreOutcome::Failed);
+        CallFault fault(Call::Open, 1, Fault::Fails);
+        fault.FailWith(Denied);
+        engine::SystemError cause;
+        EXPECT_EQ(engine::RestoreFromCopy(save, copy, &cause), engine::RestoreOutcome::Failed);
+        EXPECT_EQ(engine::CauseText(cause), "アクセスする権限がありません。");
     }
     EXPECT_EQ(fixture::ReadFileBytes(save), later);
     EXPECT_EQ(History(), std::vector<std::vector<std::uint8_t>>{SaveFixture::Standard().Bytes()});
