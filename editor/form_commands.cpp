@@ -15,6 +15,7 @@
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
 #include "engine/stored_name.h"
+#include "engine/system_error.h"
 
 namespace editor {
 
@@ -318,16 +319,19 @@ void FormCommands::RestoreFromBackup() {
             engine::MessageButtons::OkCancel) != engine::MessageAnswer::Ok) {
         return;
     }
-    switch (engine::RestoreFromCopy(save, point.Path)) {
+    engine::SystemError cause;
+    switch (engine::RestoreFromCopy(save, point.Path, &cause)) {
         case engine::RestoreOutcome::SaveNotOpened:
-            engine::ShowMessage(engine::messages::OpenFailed, engine::MessageIcon::Error);
+            engine::ShowMessage(engine::WithCause(engine::messages::OpenFailed, cause),
+                                engine::MessageIcon::Error);
             return;
         case engine::RestoreOutcome::SaveBeingWritten:
             engine::ShowMessage(engine::messages::SaveBeingWritten,
                                 engine::MessageIcon::Exclamation);
             return;
         case engine::RestoreOutcome::Failed:
-            engine::ShowMessage(engine::messages::RestoreFailed, engine::MessageIcon::Error);
+            engine::ShowMessage(engine::WithCause(engine::messages::RestoreFailed, cause),
+                                engine::MessageIcon::Error);
             return;
         case engine::RestoreOutcome::Restored:
             break;

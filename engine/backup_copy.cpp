@@ -8,6 +8,7 @@
 #include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
+#include "engine/system_error.h"
 
 namespace engine {
 
@@ -48,7 +49,7 @@ void MakeBackup() {
     // A run killed while it wrote here left its temporary beside the save.
     RemoveLeftoverTemporaries(Utf8FromPath(PathFromUtf8(State.SaveFileName).parent_path()));
     // Both from the bytes the blocks were located in, never from a second read.
-    bool bakMade = true;
+    FileResult bakMade(true);
     const std::string backup = BackupFileName(State.SaveFileName);
     std::error_code error;
     // A backup name that is one of the save file's own stays as it is.
@@ -57,14 +58,17 @@ void MakeBackup() {
                                      error)) {
         bakMade = WriteFileReplacing(State.FileBytes.data(), State.FileBytes.size(), backup);
     }
-    const bool copyMade = AddToBackupHistory(State.SaveFileName, State.FileBytes);
+    const FileResult copyMade = AddToBackupHistory(State.SaveFileName, State.FileBytes);
     if (bakMade && copyMade) return;
     // Select has ended with the values shown; the player must know before
-    // an Execute which way back is missing.
+    // an Execute which way back is missing, and why: the .BAK's cause where
+    // it failed, as both usually fail for the same one.
     const char* which = !bakMade && !copyMade ? messages::NeitherBackupMade
                         : !bakMade            ? messages::BakNotMade
                                               : messages::HistoryCopyNotMade;
-    ShowMessage(std::string(messages::BackupFailed) + "\n" + which, MessageIcon::Exclamation);
+    ShowMessage(WithCause(std::string(messages::BackupFailed) + "\n" + which,
+                          !bakMade ? bakMade.Error() : copyMade.Error()),
+                MessageIcon::Exclamation);
 }
 
 }  // namespace engine

@@ -114,8 +114,8 @@ struct Listing {
 };
 enum class Cleaning { Cleans, OnlyLooks };
 std::optional<Listing> ListHistory(const std::string& history, const std::string& name,
-                                   Cleaning cleaning) {
-    const std::optional<std::vector<FolderEntry>> entries = ListFolder(history);
+                                   Cleaning cleaning, SystemError* error = nullptr) {
+    const std::optional<std::vector<FolderEntry>> entries = ListFolder(history, error);
     if (!entries) return std::nullopt;
     std::vector<const FolderEntry*> dated;
     for (const FolderEntry& entry : *entries) {
@@ -156,7 +156,8 @@ std::optional<Listing> ListHistory(const std::string& history, const std::string
 // clock stand behind it, so that the newest copy always sorts last; never
 // past the last name the listing reads.
 std::optional<std::string> NewStampFolder(const std::string& history,
-                                          const std::vector<std::string>& existing) {
+                                          const std::vector<std::string>& existing,
+                                          SystemError& error) {
     WallTime time = std::max(LocalNow(), FirstStamp);
     if (!existing.empty()) {
         if (const auto newest = TimeOfStamp(existing.back())) {
@@ -168,7 +169,7 @@ std::optional<std::string> NewStampFolder(const std::string& history,
     for (int attempt = 0; attempt < Tries && time <= LastStamp;
          ++attempt, time += milliseconds{1}) {
         const std::string folder = Inside(history, StampOf(time));
-        switch (MakeFolder(folder)) {
+        switch (MakeFolder(folder, &error)) {
             case MadeFolder::Made:
                 return folder;
             case MadeFolder::Existed:
@@ -193,15 +194,19 @@ std::string BackupHistoryFolder(const std::string& saveFileName) {
                         PathFromUtf8(BackupHistoryFolderName));
 }
 
-bool AddToBackupHistory(const std::string& saveFileName, const std::vector<std::uint8_t>& bytes) {
+FileResult AddToBackupHistory(const std::string& saveFileName,
+                              const std::vector<std::uint8_t>& bytes) {
     const std::string history = BackupHistoryFolder(saveFileName);
     const std::string name = Utf8FromPath(PathFromUtf8(saveFileName).filename());
+    SystemError error;
     // Never through a link: a link at the history's name is no folder to use.
-    if (MakeFolder(history) == MadeFolder::Failed) return false;
-    std::optional<Listing> listing = ListHistory(history, name, Cleaning::Cleans);
-    if (!listing) return false;
+    if (MakeFolder(history, &error) == MadeFolder::Failed) return FileResult::Failure(error);
+    std::optional<Listing> listing = ListHistory(history, name, Cleaning::Cleans, &error);
+    if (!listing) return FileResult::Failure(error);
     bool removed = listing->removed;
-    const auto flushed = [&history](bool changed) { return !changed || FlushFolder(history); };
+    const auto flushed = [&history](bool changed) {
+        return changed ? FlushFolder(history) : FileResult(true);
+    };
 
     std::vector<std::string>& copies = listing->copies;  // of this save, oldest first
     // A state kept once is kept: the Select after a restore files nothing.
@@ -209,16 +214,19 @@ bool AddToBackupHistory(const std::string& saveFileName, const std::vector<std::
         if (FileHolds(Inside(Inside(history, *copy), name), bytes)) return flushed(removed);
     }
 
-    const std::optional<std::string> folder = NewStampFolder(history, listing->folders);
-    if (!folder) return false;
-    if (!WriteFileReplacing(bytes.data(), bytes.size(), Inside(*folder, name),
-                            TemporaryNameFor(name))) {
+    const std::optional<std::string> folder = NewStampFolder(history, listing->folders, error);
+    if (!folder) return FileResult::Failure(error);
+    if (const FileResult written = WriteFileReplacing(
+            bytes.data(), bytes.size(), Inside(*folder, name), TemporaryNameFor(name));
+        !written) {
         RemoveEmptyFolder(*folder);
         flushed(true);
-        return false;
+        return written;
     }
     // The new copy's folder reaches the disk before any older copy goes.
-    if (!FlushFolder(history)) return false;
+    if (const FileResult folderFlushed = FlushFolder(history); !folderFlushed) {
+        return folderFlushed;
+    }
     copies.push_back(Utf8FromPath(PathFromUtf8(*folder).filename()));
     // The first copy is the save as this editor first saw it: it always stays.
     removed = false;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/system_error.h"
+
 namespace engine {
 
 inline constexpr const char* BackupHistoryFolderName = "ヌビラカ Editor バックアップ";
@@ -20,9 +22,10 @@ std::string BackupHistoryFolder(const std::string& saveFileName);
 
 // Adds `bytes` to the save's history, unless one of its copies already holds
 // them; then keeps the oldest copy and the newest others up to the bound.
-// Removes the leftovers of a run that was killed while it wrote there. False
-// when the history has no copy of these bytes.
-bool AddToBackupHistory(const std::string& saveFileName, const std::vector<std::uint8_t>& bytes);
+// Removes the leftovers of a run that was killed while it wrote there. False,
+// with its cause, when the history has no copy of these bytes.
+FileResult AddToBackupHistory(const std::string& saveFileName,
+                              const std::vector<std::uint8_t>& bytes);
 
 // Whether the history folder beside the save stands, a folder and no link.
 bool HasBackupHistory(const std::string& saveFileName);

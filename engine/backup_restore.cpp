@@ -68,15 +68,20 @@ RestoreBuffers& Buffers() {
 
 }  // namespace
 
-RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::string& copyPath) {
+RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::string& copyPath,
+                               SystemError* cause) {
+    SystemError ignored;
+    SystemError& error = cause != nullptr ? *cause : ignored;
+    error = {};
     RestoreBuffers& buffers = Buffers();
-    if (!ReadSmallFileInto(copyPath, static_cast<std::size_t>(MaxSaveFileLength), buffers.copy)) {
+    if (!ReadSmallFileInto(copyPath, static_cast<std::size_t>(MaxSaveFileLength), buffers.copy,
+                           &error)) {
         return RestoreOutcome::Failed;
     }
     // The save as it is now, by the rule Select reads it by: one whole save.
     std::vector<std::uint8_t>& now = buffers.now;
     FileStatus status;
-    switch (ReadSaveAsItIsNow(saveFileName, now, status)) {
+    switch (ReadSaveAsItIsNow(saveFileName, now, status, &error)) {
         case SaveReading::NotOpened:
             return RestoreOutcome::SaveNotOpened;
         case SaveReading::BeingWritten:
@@ -92,15 +97,22 @@ RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::strin
     if (!CanBeReplaced(saveFileName)) return RestoreOutcome::SaveNotOpened;
     if (!HasOneName(saveFileName)) return RestoreOutcome::Failed;
     // Never a way back that loses the save as it is now.
-    if (!AddToBackupHistory(saveFileName, now)) return RestoreOutcome::Failed;
+    if (const FileResult filed = AddToBackupHistory(saveFileName, now); !filed) {
+        error = filed.Error();
+        return RestoreOutcome::Failed;
+    }
     const ReplacementCheck check{status.Identity, now, static_cast<std::size_t>(MaxSaveFileLength),
                                  MaxSelectReads, SelectRereadAfter};
-    switch (ReplaceIfUnchanged(saveFileName, check, buffers.copy, buffers.writtenSince)) {
+    SystemError replacing;
+    switch (
+        ReplaceIfUnchanged(saveFileName, check, buffers.copy, buffers.writtenSince, replacing)) {
         case Replacement::Changed:
             return RestoreOutcome::SaveBeingWritten;
         case Replacement::Failed:
+            error = replacing;
             return RestoreOutcome::Failed;
         case Replacement::Held:
+            error = replacing;
             return RestoreOutcome::SaveNotOpened;
         case Replacement::Replaced:
             break;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/save_engine.h"
+#include "engine/system_error.h"
 
 namespace engine {
 
@@ -42,7 +43,9 @@ enum class RestoreOutcome {
 // one step, only while it still holds what was filed. What the game writes
 // into the old file in the moment of that step is filed too. Whether or not
 // the save's blocks can be located: a save the game damaged is one to go back
-// from. A restore that will be refused files nothing.
-RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::string& copyPath);
+// from. A restore that will be refused files nothing. On SaveNotOpened or
+// Failed, `cause` (where given) says why, where the system said.
+RestoreOutcome RestoreFromCopy(const std::string& saveFileName, const std::string& copyPath,
+                               SystemError* cause = nullptr);
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
 #include "engine/second_read.h"
+#include "engine/system_error.h"
 
 namespace engine {
 
@@ -103,7 +104,7 @@ void DiscardEdits() {
 std::optional<LoadedValues> LoadParameterBlocks(GeneralNumber n) {
     SaveFile file(State.SaveFileName);
     if (!file.IsOpen()) {
-        ShowMessage(messages::OpenFailed, MessageIcon::Error);
+        ShowMessage(WithCause(messages::OpenFailed, file.LastError()), MessageIcon::Error);
         State.Located = false;
         return std::nullopt;
     }
@@ -316,15 +317,17 @@ void CommitWrittenRuns(const WritePlan& plan) {
 }
 
 // Each way out that wrote nothing, or undid it, leaves the edits discarded.
-bool Refuse(const char* message, MessageIcon icon, bool staysLocated = false) {
+bool Refuse(const std::string& message, MessageIcon icon, bool staysLocated = false) {
     DiscardEdits();
     if (!staysLocated) State.Located = false;
     ShowMessage(message, icon);
     return false;
 }
 
-bool ReportFailedWrite(bool undone) {
-    return Refuse(undone ? messages::WriteFailed : messages::UndoFailed, MessageIcon::Error);
+// `cause`: why the write failed, as the system said.
+bool ReportFailedWrite(bool undone, SystemError cause) {
+    return Refuse(WithCause(undone ? messages::WriteFailed : messages::UndoFailed, cause),
+                  MessageIcon::Error);
 }
 
 std::function<void(WriteMoment)>& WriteProbe() {
@@ -354,7 +357,9 @@ bool WriteParameterBlocks() {
     SecondReadBuffer().resize(State.FileBytes.size());
 
     SaveFile file(State.SaveFileName, FileSharing::DenyOtherWriters);
-    if (!file.IsOpen()) return Refuse(messages::OpenFailed, MessageIcon::Error, true);
+    if (!file.IsOpen()) {
+        return Refuse(WithCause(messages::OpenFailed, file.LastError()), MessageIcon::Error, true);
+    }
     // Where it is granted, no other program opens the file from the check to
     // the read-back: a game that saves then waits those moments instead of
     // writing between them. Refused, as while the game holds the file open,
@@ -372,11 +377,13 @@ bool WriteParameterBlocks() {
     // another writer could slip in between is as short as it can be made.
     Probe(WriteMoment::WriteStarts);
     if (!OverwriteRunsInFile(file, plan, plan.Written) || !file.Flush()) {
+        // The write's cause, before the undo's calls say theirs.
+        const SystemError cause = file.LastError();
         const bool undone = UndoOnOpenFile(file, plan);
         // The undo was flushed and read back: the close adds nothing to it,
         // and nothing is held across the message.
         file.Close();
-        return ReportFailedWrite(undone);
+        return ReportFailedWrite(undone, cause);
     }
     // Read back: anything but the blocks changed means another writer came in
     // between, and nothing more is written.
@@ -384,7 +391,7 @@ bool WriteParameterBlocks() {
     const bool asWritten =
         found != nullptr && OutsideRunsAsLastSeen(found, plan) && RunsAsWritten(found, plan);
     // Close, the lease released first: a deferred write error may only show now.
-    if (!file.Close()) return ReportFailedWrite(UndoInReopenedFile(plan));
+    if (!file.Close()) return ReportFailedWrite(UndoInReopenedFile(plan), file.LastError());
     if (!asWritten) return Refuse(messages::ChangedSinceSelect, MessageIcon::Exclamation);
     // Commit.
     CommitWrittenRuns(plan);

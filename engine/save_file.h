@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/system_error.h"
+
 namespace engine {
 
 std::filesystem::path PathFromUtf8(const std::string& utf8Path);
@@ -85,6 +87,10 @@ public:
     // False when what was written may not have reached the file. Releases
     // the lease first.
     bool Close();
+    // Why the last call that did not do all it was asked failed, as the
+    // system said at that call: the open, a status, read, write, flush or
+    // close. None for a transfer cut short without an error (the file ended).
+    SystemError LastError() const;
 
     // A read lease needs a read-only open. Held only for moments, never
     // across a message box: another program's open waits on it.
@@ -97,6 +103,7 @@ private:
     // A descriptor, or a Windows HANDLE; -1 when not open on either.
     std::intptr_t handle_ = -1;
     bool leased_ = false;
+    SystemError error_;
 };
 
 // A file-size limit then makes a write fail instead of ending the program;
@@ -108,14 +115,15 @@ void IgnoreFileSizeSignal();
 // this editor's own beside it, flushed to the disk, and renamed over, so a
 // file, link or hard link standing there is replaced as a name and what it
 // pointed to is untouched. On any failure the target stays as it was and the
-// result is false; a folder at the target's name is left alone.
-bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8);
+// result is false, with its cause; a folder at the target's name is left alone.
+FileResult WriteFileReplacing(const std::uint8_t* bytes, std::size_t count,
+                              const std::string& toUtf8);
 
 // The same into a folder just made by the caller, where no one else writes:
 // the temporary takes the given name (see TemporaryNameFor), so that what a
 // killed run left there can be found without listing the folder.
-bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8,
-                        const std::string& temporaryName);
+FileResult WriteFileReplacing(const std::uint8_t* bytes, std::size_t count,
+                              const std::string& toUtf8, const std::string& temporaryName);
 
 // Removes what temporaries of this process still stand: those whose removal
 // failed when their write did (on Windows, a scanner holding them). Each
@@ -168,10 +176,11 @@ enum class Replacement {
 // once two reads agree (empty when nothing changed, or no two reads agreed).
 // Windows refuses a rename over a file held open, so there the check's handle
 // is closed right before it, a rename refused so is tried again after a
-// pause (checked again first), and `writtenSince` stays empty.
+// pause (checked again first), and `writtenSince` stays empty. On Failed or
+// Held, `error` says why, where the system said.
 Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementCheck& check,
                                std::span<const std::uint8_t> bytes,
-                               std::vector<std::uint8_t>& writtenSince);
+                               std::vector<std::uint8_t>& writtenSince, SystemError& error);
 
 // Removes from that folder the temporaries that WriteFileReplacing names and a
 // killed run left behind, once they are older than LeftoverAge; nothing else,
@@ -208,8 +217,9 @@ struct FolderEntry {
 // The entries of a folder, without "." and "..", in no particular order. None
 // when it cannot be listed, or is itself a link. A file's Modified is known;
 // a folder's or a link's may be UnknownTime (POSIX takes their kind from the
-// listing alone): EntryAt tells it.
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8);
+// listing alone): EntryAt tells it. `error`, where given, says why none.
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8,
+                                                   SystemError* error = nullptr);
 
 // What stands at the path, the last name not followed; none when nothing does.
 std::optional<FolderEntry> EntryAt(const std::string& pathUtf8);
@@ -219,7 +229,8 @@ enum class MadeFolder {
     Existed,  // a real folder stood there already
     Failed,   // not made, and what stands there (a file, a link) is no folder
 };
-MadeFolder MakeFolder(const std::string& pathUtf8);
+// `error`, where given, says why it Failed.
+MadeFolder MakeFolder(const std::string& pathUtf8, SystemError* error = nullptr);
 
 // Each false when nothing was removed: a link, a folder or a file of another
 // kind at the name stays.
@@ -229,9 +240,10 @@ bool RemoveEmptyFolder(const std::string& pathUtf8);
 // The whole of a plain file not longer than maxBytes; none otherwise.
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUtf8,
                                                        std::size_t maxBytes);
-// The same into `into`, whose storage is kept; false, and `into` undefined, otherwise.
+// The same into `into`, whose storage is kept; false, and `into` undefined,
+// otherwise. `error`, where given, says why, where the system said.
 bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& into);
+                       std::vector<std::uint8_t>& into, SystemError* error = nullptr);
 
 // Whether the plain file at the path holds exactly these bytes. Read piece
 // by piece, it stops at the first piece that differs, so a file unlike them
@@ -239,7 +251,7 @@ bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
 bool FileHolds(const std::string& pathUtf8, std::span<const std::uint8_t> bytes);
 
 // The folder's entries reach the disk: a name made or removed in it survives a crash.
-bool FlushFolder(const std::string& folderUtf8);
+FileResult FlushFolder(const std::string& folderUtf8);
 
 // ---- Leases and writers ----------------------------------------------------
 

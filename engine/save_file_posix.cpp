@@ -52,31 +52,48 @@ int Descriptor(std::intptr_t handle) {
     return static_cast<int>(handle);
 }
 
-// Repeats a positioned transfer until all is done, the file ends or it fails.
+// Repeats a positioned transfer until all is done, the file ends or it
+// fails; `error` gets the failed call's cause, none when the file ended.
 template <class Transfer>
-std::size_t TransferAll(std::int64_t offset, std::size_t count, Transfer transfer) {
+std::size_t TransferAll(std::int64_t offset, std::size_t count, SystemError& error,
+                        Transfer transfer) {
     std::size_t done = 0;
+    error = {};
     while (done < count) {
         const ssize_t moved =
             transfer(done, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (moved < 0 && errno == EINTR) continue;
+        if (moved < 0) error = LastSystemError();
         if (moved <= 0) break;
         done += static_cast<std::size_t>(moved);
     }
     return done;
 }
 
-std::size_t ReadAllAt(int descriptor, std::int64_t offset, std::uint8_t* into, std::size_t count) {
-    return TransferAll(offset, count, [&](std::size_t done, off_t at) {
+std::size_t ReadAllAt(int descriptor, std::int64_t offset, std::uint8_t* into, std::size_t count,
+                      SystemError& error) {
+    return TransferAll(offset, count, error, [&](std::size_t done, off_t at) {
         return Current().pread(descriptor, into + done, count - done, at);
     });
 }
 
+std::size_t ReadAllAt(int descriptor, std::int64_t offset, std::uint8_t* into, std::size_t count) {
+    SystemError ignored;
+    return ReadAllAt(descriptor, offset, into, count, ignored);
+}
+
 std::size_t WriteAllAt(int descriptor, std::int64_t offset, const std::uint8_t* from,
-                       std::size_t count) {
-    return TransferAll(offset, count, [&](std::size_t done, off_t at) {
+                       std::size_t count, SystemError& error) {
+    return TransferAll(offset, count, error, [&](std::size_t done, off_t at) {
         return Current().pwrite(descriptor, from + done, count - done, at);
     });
+}
+
+// True when the call answered 0; otherwise `error` gets its cause.
+bool Succeeded(int answer, SystemError& error) {
+    if (answer == 0) return true;
+    error = LastSystemError();
+    return false;
 }
 
 // A folder opened for its listing (never through a link at its own name:
@@ -121,6 +138,7 @@ SaveFile::SaveFile(const std::string& utf8Path, FileSharing /*sharing*/, FileAcc
     // Without O_CREAT a missing file fails, without O_TRUNC nothing is cut.
     handle_ = Current().open(PathFromUtf8(utf8Path).c_str(),
                              (access == FileAccess::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC, 0);
+    if (handle_ < 0) error_ = LastSystemError();
 }
 
 SaveFile::~SaveFile() {
@@ -133,7 +151,7 @@ bool SaveFile::IsOpen() const {
 
 std::optional<FileStatus> SaveFile::Status() {
     struct stat status {};
-    if (::fstat(Descriptor(handle_), &status) != 0) return std::nullopt;
+    if (!Succeeded(::fstat(Descriptor(handle_), &status), error_)) return std::nullopt;
     return FileStatus{
         {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)},
         static_cast<std::int64_t>(status.st_size),
@@ -141,23 +159,33 @@ std::optional<FileStatus> SaveFile::Status() {
 }
 
 std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
-    return ReadAllAt(Descriptor(handle_), offset, into, count);
+    SystemError error;
+    const std::size_t done = ReadAllAt(Descriptor(handle_), offset, into, count, error);
+    if (done < count) error_ = error;
+    return done;
 }
 
 std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {
-    return WriteAllAt(Descriptor(handle_), offset, from, count);
+    SystemError error;
+    const std::size_t done = WriteAllAt(Descriptor(handle_), offset, from, count, error);
+    if (done < count) error_ = error;
+    return done;
 }
 
 bool SaveFile::Flush() {
-    return Current().fsync(Descriptor(handle_)) == 0;
+    return Succeeded(Current().fsync(Descriptor(handle_)), error_);
 }
 
 bool SaveFile::Close() {
     if (!IsOpen()) return false;
     ReleaseLease();
-    const bool closed = Current().close(Descriptor(handle_)) == 0;
+    const bool closed = Succeeded(Current().close(Descriptor(handle_)), error_);
     handle_ = -1;
     return closed;
+}
+
+SystemError SaveFile::LastError() const {
+    return error_;
 }
 
 namespace {
@@ -241,21 +269,30 @@ void RefuseLeases(bool refuse) {
 namespace {
 
 // Writes the temporary, flushes it and renames it over the target; one try.
+// `error` gets a failure's cause.
 enum class Replaced { Done, NameTaken, Failed };
 Replaced ReplaceThrough(const std::filesystem::path& temporary, const std::filesystem::path& target,
-                        const std::uint8_t* bytes, std::size_t count) {
+                        const std::uint8_t* bytes, std::size_t count, SystemError& error) {
     const int copy = Current().open(temporary.c_str(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (copy < 0) return errno == EEXIST ? Replaced::NameTaken : Replaced::Failed;
+    if (copy < 0) {
+        error = LastSystemError();
+        return error.Code == EEXIST ? Replaced::NameTaken : Replaced::Failed;
+    }
     LiveTemporary live(temporary.native());
     // The new file keeps the permissions of the one it replaces.
     struct stat standing {};
     bool written = ::lstat(target.c_str(), &standing) != 0 || !S_ISREG(standing.st_mode) ||
-                   ::fchmod(copy, standing.st_mode & 07777) == 0;
-    written = written && WriteAllAt(copy, 0, bytes, count) == count && Current().fsync(copy) == 0;
-    written = Current().close(copy) == 0 && written;
+                   Succeeded(::fchmod(copy, standing.st_mode & 07777), error);
+    written = written && WriteAllAt(copy, 0, bytes, count, error) == count &&
+              Succeeded(Current().fsync(copy), error);
+    // A close's error counts only where nothing failed before it.
+    SystemError closing;
+    const bool closed = Succeeded(Current().close(copy), closing);
+    if (written && !closed) error = closing;
+    written = closed && written;
     // One step: whatever stood at the name is replaced as a name.
-    if (written && Current().rename(temporary.c_str(), target.c_str()) == 0) {
+    if (written && Succeeded(Current().rename(temporary.c_str(), target.c_str()), error)) {
         live.Renamed();
         // The new name reaches the disk with the folder: a crash then cannot
         // bring the old file back. The file itself is already whole, so a
@@ -266,24 +303,32 @@ Replaced ReplaceThrough(const std::filesystem::path& temporary, const std::files
     return Replaced::Failed;
 }
 
-bool IsReplaceable(const std::filesystem::path& target) {
+// A folder, device or pipe is not a file to replace: none when it is one,
+// otherwise what stands there.
+std::optional<SystemError> NotReplaceable(const std::filesystem::path& target) {
     struct stat standing {};
-    // A folder, device or pipe is not a file to replace.
-    return ::lstat(target.c_str(), &standing) != 0 || S_ISREG(standing.st_mode) ||
-           S_ISLNK(standing.st_mode);
+    if (::lstat(target.c_str(), &standing) != 0 || S_ISREG(standing.st_mode) ||
+        S_ISLNK(standing.st_mode)) {
+        return std::nullopt;
+    }
+    return SystemError{S_ISDIR(standing.st_mode) ? EISDIR : EEXIST};
 }
 
 }  // namespace
 
-bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8) {
+FileResult WriteFileReplacing(const std::uint8_t* bytes, std::size_t count,
+                              const std::string& toUtf8) {
     const std::filesystem::path target = PathFromUtf8(toUtf8);
-    if (!IsReplaceable(target)) return false;
+    if (const std::optional<SystemError> standing = NotReplaceable(target)) {
+        return FileResult::Failure(*standing);
+    }
+    SystemError error;
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
         const Replaced replaced =
-            ReplaceThrough(target.parent_path() / NewTemporaryName(), target, bytes, count);
-        if (replaced != Replaced::NameTaken) return replaced == Replaced::Done;
+            ReplaceThrough(target.parent_path() / NewTemporaryName(), target, bytes, count, error);
+        if (replaced != Replaced::NameTaken) return {replaced == Replaced::Done, error};
     }
-    return false;
+    return FileResult::Failure(error);
 }
 
 bool CanBeReplaced(const std::string& /*utf8Path*/) {
@@ -354,9 +399,9 @@ bool ReadWholeOpen(int file, std::size_t most, std::vector<std::uint8_t>& into) 
 
 // Still the file and the bytes the check names, every byte read again:
 // Replaced when it is.
-Replacement CheckAgain(int file, const ReplacementCheck& check) {
+Replacement CheckAgain(int file, const ReplacementCheck& check, SystemError& error) {
     struct stat status {};
-    if (::fstat(file, &status) != 0) return Replacement::Failed;
+    if (!Succeeded(::fstat(file, &status), error)) return Replacement::Failed;
     if (IdentityOf(status) != check.Identity ||
         static_cast<std::uint64_t>(status.st_size) != check.Holds.size()) {
         return Replacement::Changed;
@@ -364,7 +409,7 @@ Replacement CheckAgain(int file, const ReplacementCheck& check) {
     // One byte more than the length: a file grown since is not taken for it.
     std::vector<std::uint8_t>& now = CheckBuffer();
     now.resize(check.Holds.size() + 1);
-    const std::size_t got = ReadAllAt(file, 0, now.data(), now.size());
+    const std::size_t got = ReadAllAt(file, 0, now.data(), now.size(), error);
     if (got < check.Holds.size()) {
         // Cut short since (a game writing its save anew), or a read that failed.
         return ::fstat(file, &status) == 0 &&
@@ -396,24 +441,29 @@ void ReadWrittenSince(int file, const ReplacementCheck& check, std::vector<std::
 // written and flushed; its path, or none.
 std::optional<std::filesystem::path> WriteBeside(const std::filesystem::path& target,
                                                  const struct stat& standing,
-                                                 std::span<const std::uint8_t> bytes) {
+                                                 std::span<const std::uint8_t> bytes,
+                                                 SystemError& error) {
     for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
         const std::filesystem::path temporary = target.parent_path() / NewTemporaryName();
         // Only this user can open it until it holds the save's permissions.
         OpenDescriptor copy(Current().open(
             temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (copy.Get() < 0) {
-            if (errno == EEXIST) continue;
+            error = LastSystemError();
+            if (error.Code == EEXIST) continue;
             return std::nullopt;
         }
         struct stat made {};
-        bool written = ::fstat(copy.Get(), &made) == 0 &&
-                       ((made.st_uid == standing.st_uid && made.st_gid == standing.st_gid) ||
-                        ::fchown(copy.Get(), standing.st_uid, standing.st_gid) == 0) &&
-                       ::fchmod(copy.Get(), standing.st_mode & 07777) == 0 &&
-                       WriteAllAt(copy.Get(), 0, bytes.data(), bytes.size()) == bytes.size() &&
-                       Current().fsync(copy.Get()) == 0;
-        written = copy.Close() && written;
+        bool written =
+            Succeeded(::fstat(copy.Get(), &made), error) &&
+            ((made.st_uid == standing.st_uid && made.st_gid == standing.st_gid) ||
+             Succeeded(::fchown(copy.Get(), standing.st_uid, standing.st_gid), error)) &&
+            Succeeded(::fchmod(copy.Get(), standing.st_mode & 07777), error) &&
+            WriteAllAt(copy.Get(), 0, bytes.data(), bytes.size(), error) == bytes.size() &&
+            Succeeded(Current().fsync(copy.Get()), error);
+        const bool closed = copy.Close();
+        if (written && !closed) error = LastSystemError();
+        written = closed && written;
         if (written) return temporary;
         Current().unlink(temporary.c_str());
         return std::nullopt;
@@ -425,21 +475,30 @@ std::optional<std::filesystem::path> WriteBeside(const std::filesystem::path& ta
 
 Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementCheck& check,
                                std::span<const std::uint8_t> bytes,
-                               std::vector<std::uint8_t>& writtenSince) {
+                               std::vector<std::uint8_t>& writtenSince, SystemError& error) {
     writtenSince.clear();
+    error = {};
     // The file the name leads to, through every link: the link stays a link.
     const std::optional<std::string> final = FinalPath(utf8Path);
-    if (!final) return Replacement::Failed;
+    if (!final) {
+        error = LastSystemError();
+        return Replacement::Failed;
+    }
     const std::filesystem::path target = PathFromUtf8(*final);
     // Open from the check until after the rename.
     OpenDescriptor standing(Current().open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (standing.Get() < 0) {
+        error = LastSystemError();
+        return Replacement::Failed;
+    }
     struct stat status {};
-    if (standing.Get() < 0 || ::fstat(standing.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+    if (!Succeeded(::fstat(standing.Get(), &status), error) || !S_ISREG(status.st_mode) ||
         status.st_nlink != 1) {
         return Replacement::Failed;
     }
     if (IdentityOf(status) != check.Identity) return Replacement::Changed;
-    const std::optional<std::filesystem::path> temporary = WriteBeside(target, status, bytes);
+    const std::optional<std::filesystem::path> temporary =
+        WriteBeside(target, status, bytes, error);
     if (!temporary) return Replacement::Failed;
     // The check and the rename back to back. Under a read lease, where the
     // file system has them, no game is in the middle of a save while it looks;
@@ -447,13 +506,13 @@ Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementChe
     // rename would write into the replaced file.
     const Lease lease = TakeLeaseOn(standing.Get(), LeaseKind::Read);
     const Replacement found =
-        lease == Lease::InUse ? Replacement::Changed : CheckAgain(standing.Get(), check);
+        lease == Lease::InUse ? Replacement::Changed : CheckAgain(standing.Get(), check, error);
     if (lease == Lease::Granted) ReleaseLeaseOn(standing.Get());
     if (found != Replacement::Replaced) {
         Current().unlink(temporary->c_str());
         return found;
     }
-    if (Current().rename(temporary->c_str(), target.c_str()) != 0) {
+    if (!Succeeded(Current().rename(temporary->c_str(), target.c_str()), error)) {
         Current().unlink(temporary->c_str());
         return Replacement::Failed;
     }
@@ -463,19 +522,30 @@ Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementChe
     return Replacement::Replaced;
 }
 
-bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8,
-                        const std::string& temporaryName) {
+FileResult WriteFileReplacing(const std::uint8_t* bytes, std::size_t count,
+                              const std::string& toUtf8, const std::string& temporaryName) {
     const std::filesystem::path target = PathFromUtf8(toUtf8);
-    return IsReplaceable(target) &&
-           ReplaceThrough(target.parent_path() / PathFromUtf8(temporaryName), target, bytes,
-                          count) == Replaced::Done;
+    if (const std::optional<SystemError> standing = NotReplaceable(target)) {
+        return FileResult::Failure(*standing);
+    }
+    SystemError error;
+    const Replaced replaced = ReplaceThrough(target.parent_path() / PathFromUtf8(temporaryName),
+                                             target, bytes, count, error);
+    return {replaced == Replaced::Done, error};
 }
 
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8) {
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8,
+                                                   SystemError* error) {
+    SystemError ignored;
+    SystemError& cause = error != nullptr ? *error : ignored;
     const int folder = OpenFolder(PathFromUtf8(folderUtf8), O_NOFOLLOW);
-    if (folder < 0) return std::nullopt;
+    if (folder < 0) {
+        cause = LastSystemError();
+        return std::nullopt;
+    }
     DIR* listing = ::fdopendir(folder);
     if (listing == nullptr) {
+        cause = LastSystemError();
         ::close(folder);
         return std::nullopt;
     }
@@ -500,6 +570,7 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8
         errno = 0;
     }
     const bool complete = errno == 0;
+    if (!complete) cause = LastSystemError();
     ::closedir(listing);
     if (!complete) return std::nullopt;
     return entries;
@@ -512,13 +583,15 @@ std::optional<FolderEntry> EntryAt(const std::string& pathUtf8) {
     return EntryOf(slash == std::string::npos ? pathUtf8 : pathUtf8.substr(slash + 1), status);
 }
 
-MadeFolder MakeFolder(const std::string& pathUtf8) {
+MadeFolder MakeFolder(const std::string& pathUtf8, SystemError* error) {
     // mkdir never follows a link at the name: a link there is EEXIST.
     if (Current().mkdir(pathUtf8.c_str(), 0777) == 0) return MadeFolder::Made;
+    const SystemError refused = LastSystemError();
     struct stat status {};
-    if (errno == EEXIST && StatusAt(pathUtf8, status) && S_ISDIR(status.st_mode)) {
+    if (refused.Code == EEXIST && StatusAt(pathUtf8, status) && S_ISDIR(status.st_mode)) {
         return MadeFolder::Existed;
     }
+    if (error != nullptr) *error = refused;
     return MadeFolder::Failed;
 }
 
@@ -541,9 +614,12 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUt
 }
 
 bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& into) {
+                       std::vector<std::uint8_t>& into, SystemError* error) {
     const int file = Current().open(pathUtf8.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (file < 0) return false;
+    if (file < 0) {
+        if (error != nullptr) *error = LastSystemError();
+        return false;
+    }
     struct stat status {};
     bool whole = false;
     if (::fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= 0 &&
@@ -579,12 +655,13 @@ bool FileHolds(const std::string& pathUtf8, std::span<const std::uint8_t> bytes)
     return holds;
 }
 
-bool FlushFolder(const std::string& folderUtf8) {
+FileResult FlushFolder(const std::string& folderUtf8) {
     const int descriptor = OpenFolder(PathFromUtf8(folderUtf8), 0);
-    if (descriptor < 0) return false;
-    const bool flushed = ::fsync(descriptor) == 0;
+    if (descriptor < 0) return FileResult::Failure(LastSystemError());
+    SystemError error;
+    const bool flushed = Succeeded(::fsync(descriptor), error);
     ::close(descriptor);
-    return flushed;
+    return {flushed, error};
 }
 
 }  // namespace engine

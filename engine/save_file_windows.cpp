@@ -97,10 +97,12 @@ std::wstring SystemPath(const std::wstring& path) {
     return LR"(\\?\)" + full;
 }
 
-// Repeats positioned transfers until all is done, the file ends or one fails.
+// Repeats positioned transfers until all is done, the file ends or one
+// fails; `error` gets the failed call's cause, none when the file ended.
 template <class Step>
-std::size_t TransferAll(std::int64_t offset, std::size_t count, Step step) {
+std::size_t TransferAll(std::int64_t offset, std::size_t count, SystemError& error, Step step) {
     std::size_t done = 0;
+    error = {};
     while (done < count) {
         const auto chunk = static_cast<DWORD>(
             std::min<std::size_t>(count - done, std::numeric_limits<DWORD>::max()));
@@ -109,25 +111,42 @@ std::size_t TransferAll(std::int64_t offset, std::size_t count, Step step) {
         at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
         at.OffsetHigh = static_cast<DWORD>(position >> 32);
         DWORD moved = 0;
-        if (!step(done, chunk, &moved, &at) || moved == 0) break;
+        if (!step(done, chunk, &moved, &at)) {
+            error = LastSystemError();
+            break;
+        }
+        if (moved == 0) break;
         done += moved;
     }
     return done;
 }
 
-std::size_t ReadAllAt(HANDLE file, std::int64_t offset, std::uint8_t* into, std::size_t count) {
-    return TransferAll(offset, count,
+std::size_t ReadAllAt(HANDLE file, std::int64_t offset, std::uint8_t* into, std::size_t count,
+                      SystemError& error) {
+    return TransferAll(offset, count, error,
                        [&](std::size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
                            return Current().ReadFile(file, into + done, chunk, moved, at) != 0;
                        });
 }
 
+std::size_t ReadAllAt(HANDLE file, std::int64_t offset, std::uint8_t* into, std::size_t count) {
+    SystemError ignored;
+    return ReadAllAt(file, offset, into, count, ignored);
+}
+
 std::size_t WriteAllAt(HANDLE file, std::int64_t offset, const std::uint8_t* from,
-                       std::size_t count) {
-    return TransferAll(offset, count,
+                       std::size_t count, SystemError& error) {
+    return TransferAll(offset, count, error,
                        [&](std::size_t done, DWORD chunk, DWORD* moved, OVERLAPPED* at) {
                            return Current().WriteFile(file, from + done, chunk, moved, at) != 0;
                        });
+}
+
+// True when the call succeeded; otherwise `error` gets its cause.
+bool Succeeded(BOOL answer, SystemError& error) {
+    if (answer != 0) return true;
+    error = LastSystemError();
+    return false;
 }
 
 }  // namespace
@@ -165,10 +184,12 @@ SaveFile::SaveFile(const std::string& utf8Path, FileSharing sharing, FileAccess 
         // Readers only: no writer, and no rename over the file, while this one writes.
         file = OpenSaveFile(path, FILE_SHARE_READ, rights);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_SHARING_VIOLATION) {
+            error_ = LastSystemError();
             return;
         }
     }
     if (file == INVALID_HANDLE_VALUE) file = OpenSaveFile(path, FullSharing, rights);
+    if (file == INVALID_HANDLE_VALUE) error_ = LastSystemError();
     handle_ = reinterpret_cast<std::intptr_t>(file);
 }
 
@@ -182,7 +203,9 @@ bool SaveFile::IsOpen() const {
 
 std::optional<FileStatus> SaveFile::Status() {
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(Native(handle_), &information)) return std::nullopt;
+    if (!Succeeded(GetFileInformationByHandle(Native(handle_), &information), error_)) {
+        return std::nullopt;
+    }
     const std::uint64_t length =
         (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
     // The change time, which also moves with a rename or new attributes, has a call of its own.
@@ -201,23 +224,33 @@ std::optional<FileStatus> SaveFile::Status() {
 }
 
 std::size_t SaveFile::ReadAt(std::int64_t offset, std::uint8_t* into, std::size_t count) {
-    return ReadAllAt(Native(handle_), offset, into, count);
+    SystemError error;
+    const std::size_t done = ReadAllAt(Native(handle_), offset, into, count, error);
+    if (done < count) error_ = error;
+    return done;
 }
 
 std::size_t SaveFile::WriteAt(std::int64_t offset, const std::uint8_t* from, std::size_t count) {
-    return WriteAllAt(Native(handle_), offset, from, count);
+    SystemError error;
+    const std::size_t done = WriteAllAt(Native(handle_), offset, from, count, error);
+    if (done < count) error_ = error;
+    return done;
 }
 
 bool SaveFile::Flush() {
-    return Current().FlushFileBuffers(Native(handle_)) != 0;
+    return Succeeded(Current().FlushFileBuffers(Native(handle_)), error_);
 }
 
 bool SaveFile::Close() {
     if (!IsOpen()) return false;
     ReleaseLease();
-    const bool closed = Current().CloseHandle(Native(handle_)) != 0;
+    const bool closed = Succeeded(Current().CloseHandle(Native(handle_)), error_);
     handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
     return closed;
+}
+
+SystemError SaveFile::LastError() const {
+    return error_;
 }
 
 // Windows has share modes instead: HeldOpenForWriting.
@@ -267,22 +300,30 @@ constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN
                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // Writes the temporary, flushes it and moves it over the target; one try.
+// `error` gets a failure's cause.
 enum class Replaced { Done, NameTaken, Failed };
 Replaced ReplaceThrough(const std::wstring& temporary, const std::wstring& target,
-                        const std::uint8_t* bytes, std::size_t count) {
+                        const std::uint8_t* bytes, std::size_t count, SystemError& error) {
     Handle copy(Current().CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!copy.IsValid()) {
-        return GetLastError() == ERROR_FILE_EXISTS ? Replaced::NameTaken : Replaced::Failed;
+        error = LastSystemError();
+        return error.Code == ERROR_FILE_EXISTS ? Replaced::NameTaken : Replaced::Failed;
     }
     LiveTemporary live(temporary);
     const DWORD standing = GetFileAttributesW(target.c_str());
-    bool written = WriteAllAt(copy.Get(), 0, bytes, count) == count &&
-                   Current().FlushFileBuffers(copy.Get()) != 0;
-    written = copy.Close() && written;  // closed in any case: an open file cannot be deleted
+    bool written = WriteAllAt(copy.Get(), 0, bytes, count, error) == count &&
+                   Succeeded(Current().FlushFileBuffers(copy.Get()), error);
+    // Closed in any case: an open file cannot be deleted. Its error counts
+    // only where nothing failed before it.
+    const bool closed = copy.Close();
+    if (written && !closed) error = LastSystemError();
+    written = closed && written;
     // One step: whatever stood at the name is replaced as a name.
-    if (written && Current().MoveFileExW(temporary.c_str(), target.c_str(),
-                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    if (written &&
+        Succeeded(Current().MoveFileExW(temporary.c_str(), target.c_str(),
+                                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
+                  error)) {
         live.Renamed();
         // The file keeps the marks of the one it replaced.
         if (standing != INVALID_FILE_ATTRIBUTES) {
@@ -293,10 +334,13 @@ Replaced ReplaceThrough(const std::wstring& temporary, const std::wstring& targe
     return Replaced::Failed;
 }
 
-bool IsReplaceable(const std::wstring& target) {
+// A folder is not a file to replace: its cause, or none.
+std::optional<SystemError> NotReplaceable(const std::wstring& target) {
     const DWORD standing = GetFileAttributesW(target.c_str());
-    // A folder is not a file to replace.
-    return standing == INVALID_FILE_ATTRIBUTES || (standing & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (standing == INVALID_FILE_ATTRIBUTES || (standing & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return std::nullopt;
+    }
+    return SystemError{FolderNotSupported};
 }
 
 // The target's folder with its separator, to put a temporary's name after.
@@ -307,16 +351,21 @@ std::wstring FolderOf(const std::wstring& target) {
 
 }  // namespace
 
-bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8) {
+FileResult WriteFileReplacing(const std::uint8_t* bytes, std::size_t count,
+                              const std::string& toUtf8) {
     const std::wstring target = SystemPath(toUtf8);
-    if (!IsReplaceable(target)) return false;
-    const std::wstring folder = FolderOf(target);
-    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
-        const Replaced replaced = ReplaceThrough(
-            SystemPath(folder + PathFromUtf8(NewTemporaryName()).wstring()), target, bytes, count);
-        if (replaced != Replaced::NameTaken) return replaced == Replaced::Done;
+    if (const std::optional<SystemError> standing = NotReplaceable(target)) {
+        return FileResult::Failure(*standing);
     }
-    return false;
+    const std::wstring folder = FolderOf(target);
+    SystemError error;
+    for (int attempt = 0; attempt < TemporaryNameTries; ++attempt) {
+        const Replaced replaced =
+            ReplaceThrough(SystemPath(folder + PathFromUtf8(NewTemporaryName()).wstring()), target,
+                           bytes, count, error);
+        if (replaced != Replaced::NameTaken) return {replaced == Replaced::Done, error};
+    }
+    return FileResult::Failure(error);
 }
 
 bool CanBeReplaced(const std::string& utf8Path) {
@@ -326,12 +375,17 @@ bool CanBeReplaced(const std::string& utf8Path) {
     return file.IsValid() || GetLastError() != ERROR_SHARING_VIOLATION;
 }
 
-bool WriteFileReplacing(const std::uint8_t* bytes, std::size_t count, const std::string& toUtf8,
-                        const std::string& temporaryName) {
+FileResult WriteFileReplacing(const std::uint8_t* bytes, std::size_t count,
+                              const std::string& toUtf8, const std::string& temporaryName) {
     const std::wstring target = SystemPath(toUtf8);
-    return IsReplaceable(target) &&
-           ReplaceThrough(SystemPath(FolderOf(target) + PathFromUtf8(temporaryName).wstring()),
-                          target, bytes, count) == Replaced::Done;
+    if (const std::optional<SystemError> standing = NotReplaceable(target)) {
+        return FileResult::Failure(*standing);
+    }
+    SystemError error;
+    const Replaced replaced =
+        ReplaceThrough(SystemPath(FolderOf(target) + PathFromUtf8(temporaryName).wstring()), target,
+                       bytes, count, error);
+    return {replaced == Replaced::Done, error};
 }
 
 namespace {
@@ -353,16 +407,18 @@ std::vector<std::uint8_t>& CheckBuffer() {
 
 // Still the file and the bytes the check names, every byte read again:
 // Replaced when it is.
-Replacement CheckAgain(HANDLE file, const ReplacementCheck& check) {
+Replacement CheckAgain(HANDLE file, const ReplacementCheck& check, SystemError& error) {
     BY_HANDLE_FILE_INFORMATION information{};
-    if (!GetFileInformationByHandle(file, &information)) return Replacement::Failed;
+    if (!Succeeded(GetFileInformationByHandle(file, &information), error)) {
+        return Replacement::Failed;
+    }
     if (IdentityOf(information) != check.Identity || LengthOf(information) != check.Holds.size()) {
         return Replacement::Changed;
     }
     // One byte more than the length: a file grown since is not taken for it.
     std::vector<std::uint8_t>& now = CheckBuffer();
     now.resize(check.Holds.size() + 1);
-    const std::size_t got = ReadAllAt(file, 0, now.data(), now.size());
+    const std::size_t got = ReadAllAt(file, 0, now.data(), now.size(), error);
     if (got < check.Holds.size()) {
         // Cut short since (a game writing its save anew), or a read that failed.
         return GetFileInformationByHandle(file, &information) &&
@@ -411,7 +467,7 @@ std::vector<std::uint8_t> SecurityOf(HANDLE file) {
 // written and flushed; its path, or none.
 std::optional<std::wstring> WriteBeside(const std::wstring& target, DWORD attributes,
                                         std::vector<std::uint8_t>& security,
-                                        std::span<const std::uint8_t> bytes) {
+                                        std::span<const std::uint8_t> bytes, SystemError& error) {
     SECURITY_ATTRIBUTES secured{sizeof(SECURITY_ATTRIBUTES),
                                 security.empty() ? nullptr : security.data(), FALSE};
     const DWORD marks =
@@ -422,12 +478,16 @@ std::optional<std::wstring> WriteBeside(const std::wstring& target, DWORD attrib
         Handle copy(Current().CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, &secured, CREATE_NEW,
                                           marks, nullptr));
         if (!copy.IsValid()) {
-            if (GetLastError() == ERROR_FILE_EXISTS) continue;
+            error = LastSystemError();
+            if (error.Code == ERROR_FILE_EXISTS) continue;
             return std::nullopt;
         }
-        bool written = WriteAllAt(copy.Get(), 0, bytes.data(), bytes.size()) == bytes.size() &&
-                       Current().FlushFileBuffers(copy.Get()) != 0;
-        written = copy.Close() && written;
+        bool written =
+            WriteAllAt(copy.Get(), 0, bytes.data(), bytes.size(), error) == bytes.size() &&
+            Succeeded(Current().FlushFileBuffers(copy.Get()), error);
+        const bool closed = copy.Close();
+        if (written && !closed) error = LastSystemError();
+        written = closed && written;
         if (written) return temporary;
         // A read-only mark keeps DeleteFileW off it.
         SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -462,16 +522,24 @@ bool HasOneName(const std::string& utf8Path) {
 
 Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementCheck& check,
                                std::span<const std::uint8_t> bytes,
-                               std::vector<std::uint8_t>& writtenSince) {
+                               std::vector<std::uint8_t>& writtenSince, SystemError& error) {
     writtenSince.clear();
+    error = {};
     // The file the name leads to, through every link: the link stays a link.
     Handle standing(Current().CreateFileW(SystemPath(utf8Path).c_str(), GENERIC_READ | READ_CONTROL,
                                           FullSharing, nullptr, OPEN_EXISTING,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!standing.IsValid()) return Replacement::Failed;
+    if (!standing.IsValid()) {
+        error = LastSystemError();
+        return Replacement::Failed;
+    }
     BY_HANDLE_FILE_INFORMATION information{};
     const std::wstring target = FinalPathOf(standing.Get());
-    if (target.empty() || !GetFileInformationByHandle(standing.Get(), &information) ||
+    if (target.empty()) {
+        error = LastSystemError();
+        return Replacement::Failed;
+    }
+    if (!Succeeded(GetFileInformationByHandle(standing.Get(), &information), error) ||
         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
         information.nNumberOfLinks != 1) {
         return Replacement::Failed;
@@ -479,7 +547,7 @@ Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementChe
     if (IdentityOf(information) != check.Identity) return Replacement::Changed;
     std::vector<std::uint8_t> security = SecurityOf(standing.Get());
     const std::optional<std::wstring> temporary =
-        WriteBeside(target, information.dwFileAttributes, security, bytes);
+        WriteBeside(target, information.dwFileAttributes, security, bytes, error);
     if (!temporary) return Replacement::Failed;
     const auto removeTemporary = [&temporary] {
         SetFileAttributesW(temporary->c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -490,7 +558,7 @@ Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementChe
     // open for a moment refuses it too (Wine even with delete sharing): then
     // after a pause the file is opened and checked again.
     for (int attempt = 1;; ++attempt) {
-        if (const Replacement found = CheckAgain(standing.Get(), check);
+        if (const Replacement found = CheckAgain(standing.Get(), check, error);
             found != Replacement::Replaced) {
             removeTemporary();
             return found;
@@ -500,8 +568,9 @@ Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementChe
                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
             break;
         }
-        const DWORD error = GetLastError();
-        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+        error = LastSystemError();
+        const bool held =
+            error.Code == ERROR_SHARING_VIOLATION || error.Code == ERROR_ACCESS_DENIED;
         if (!held || attempt >= check.MaxReads) {
             removeTemporary();
             return held ? Replacement::Held : Replacement::Failed;
@@ -510,6 +579,7 @@ Replacement ReplaceIfUnchanged(const std::string& utf8Path, const ReplacementChe
         standing.Reset(Current().CreateFileW(target.c_str(), GENERIC_READ, FullSharing, nullptr,
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!standing.IsValid()) {
+            error = LastSystemError();
             removeTemporary();
             return Replacement::Failed;
         }
@@ -572,20 +642,29 @@ std::wstring FolderPath(const std::string& folderUtf8) {
 
 }  // namespace
 
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8) {
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folderUtf8,
+                                                   SystemError* error) {
+    SystemError ignored;
+    SystemError& cause = error != nullptr ? *error : ignored;
     const std::wstring folder = FolderPath(folderUtf8);
     // The search would go into a link at the folder's own name.
     const std::optional<FolderEntry> itself =
         EntryAt(Utf8FromPath(folder.substr(0, folder.size() - 1)));
     if (itself && itself->Kind == EntryKind::Link) return std::nullopt;
     Search search(folder + L"*");
-    if (!search.IsValid()) return std::nullopt;
+    if (!search.IsValid()) {
+        cause = LastSystemError();
+        return std::nullopt;
+    }
     std::vector<FolderEntry> entries;
     do {
         const std::wstring_view name = search.Found().cFileName;
         if (name != L"." && name != L"..") entries.push_back(EntryOf(search.Found()));
     } while (search.Next());
-    if (GetLastError() != ERROR_NO_MORE_FILES) return std::nullopt;
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        cause = LastSystemError();
+        return std::nullopt;
+    }
     return entries;
 }
 
@@ -596,14 +675,17 @@ std::optional<FolderEntry> EntryAt(const std::string& pathUtf8) {
     return EntryOf(search.Found());
 }
 
-MadeFolder MakeFolder(const std::string& pathUtf8) {
+MadeFolder MakeFolder(const std::string& pathUtf8, SystemError* error) {
     if (Current().CreateDirectoryW(SystemPath(pathUtf8).c_str(), nullptr) != 0) {
         return MadeFolder::Made;
     }
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return MadeFolder::Failed;
-    const std::optional<FolderEntry> standing = EntryAt(pathUtf8);
-    return standing && standing->Kind == EntryKind::Folder ? MadeFolder::Existed
-                                                           : MadeFolder::Failed;
+    const SystemError refused = LastSystemError();
+    if (refused.Code == ERROR_ALREADY_EXISTS) {
+        const std::optional<FolderEntry> standing = EntryAt(pathUtf8);
+        if (standing && standing->Kind == EntryKind::Folder) return MadeFolder::Existed;
+    }
+    if (error != nullptr) *error = refused;
+    return MadeFolder::Failed;
 }
 
 bool RemovePlainFile(const std::string& pathUtf8) {
@@ -627,12 +709,15 @@ std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& pathUt
 }
 
 bool ReadSmallFileInto(const std::string& pathUtf8, std::size_t maxBytes,
-                       std::vector<std::uint8_t>& into) {
+                       std::vector<std::uint8_t>& into, SystemError* error) {
     // A link is opened as itself, and is then no plain file to read.
     Handle file(Current().CreateFileW(SystemPath(pathUtf8).c_str(), GENERIC_READ, FullSharing,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
                                       nullptr));
-    if (!file.IsValid()) return false;
+    if (!file.IsValid()) {
+        if (error != nullptr) *error = LastSystemError();
+        return false;
+    }
     BY_HANDLE_FILE_INFORMATION information{};
     LARGE_INTEGER size{};
     if (!GetFileInformationByHandle(file.Get(), &information) ||
@@ -676,7 +761,7 @@ bool FileHolds(const std::string& pathUtf8, std::span<const std::uint8_t> bytes)
            ReadAllAt(file.Get(), static_cast<std::int64_t>(bytes.size()), piece.data(), 1) == 0;
 }
 
-bool FlushFolder(const std::string& /*folderUtf8*/) {
+FileResult FlushFolder(const std::string& /*folderUtf8*/) {
     // Windows has no flush of a folder's entries: a folder opened for it takes
     // backup semantics, and FlushFileBuffers on it is refused. MoveFileExW's
     // write-through already puts each new name on the disk.

@@ -16,6 +16,7 @@
 #include "engine/save_file.h"
 #include "engine/save_reading.h"
 #include "engine/second_read.h"
+#include "engine/system_error.h"
 
 namespace engine {
 
@@ -130,10 +131,13 @@ SaveReading ReadByTimes(SaveFile& file, std::int64_t openedLength, std::vector<s
 // The file that opens for writing at the path, closed again at once: a read
 // lease is had only while no descriptor has the file open for writing, this
 // editor's own included.
-std::optional<FileIdentity> IdentityOpenedForWriting(const std::string& path) {
+std::optional<FileIdentity> IdentityOpenedForWriting(const std::string& path, SystemError& error) {
     SaveFile file(path);
     const std::optional<FileStatus> status = file.IsOpen() ? file.Status() : std::nullopt;
-    if (!status) return std::nullopt;
+    if (!status) {
+        error = file.LastError();
+        return std::nullopt;
+    }
     return status->Identity;
 }
 
@@ -156,17 +160,20 @@ namespace {
 
 // Under a read lease where one is had, by the file's times where not.
 SaveReading ReadByLeaseOrTimes(const std::string& path, std::vector<std::uint8_t>& bytes,
-                               FileStatus& status) {
+                               FileStatus& status, SystemError& error) {
     const auto giveUpAt = std::chrono::steady_clock::now() + SelectWaitsForWriter;
     for (;;) {
         // A file that cannot be told apart from another, or not written, is none to edit.
-        const std::optional<FileIdentity> writable = IdentityOpenedForWriting(path);
+        const std::optional<FileIdentity> writable = IdentityOpenedForWriting(path, error);
         if (!writable) return SaveReading::NotOpened;
         if (HeldOpenForWriting(path)) return SaveReading::BeingWritten;
         // Open only for the read.
         SaveFile file(path, FileSharing::Shared, FileAccess::ReadOnly);
         const std::optional<FileStatus> opened = file.IsOpen() ? file.Status() : std::nullopt;
-        if (!opened) return SaveReading::NotOpened;
+        if (!opened) {
+            error = file.LastError();
+            return SaveReading::NotOpened;
+        }
         status = *opened;
         // The same file in both opens, or another was just renamed over it.
         const bool sameFile = *writable == opened->Identity;
@@ -203,8 +210,10 @@ SaveReading ReadByLeaseOrTimes(const std::string& path, std::vector<std::uint8_t
 }  // namespace
 
 SaveReading ReadSaveAsItIsNow(const std::string& path, std::vector<std::uint8_t>& bytes,
-                              FileStatus& status) {
-    const SaveReading reading = ReadByLeaseOrTimes(path, bytes, status);
+                              FileStatus& status, SystemError* error) {
+    SystemError ignored;
+    const SaveReading reading =
+        ReadByLeaseOrTimes(path, bytes, status, error != nullptr ? *error : ignored);
     // Nothing of a save being written is kept.
     if (reading == SaveReading::BeingWritten) bytes.clear();
     return reading;
@@ -212,9 +221,11 @@ SaveReading ReadSaveAsItIsNow(const std::string& path, std::vector<std::uint8_t>
 
 bool ReadSaveImage() {
     FileStatus status;
-    const SaveReading reading = ReadSaveAsItIsNow(State.SaveFileName, State.FileBytes, status);
+    SystemError error;
+    const SaveReading reading =
+        ReadSaveAsItIsNow(State.SaveFileName, State.FileBytes, status, &error);
     if (reading == SaveReading::NotOpened) {
-        ShowMessage(messages::OpenFailed, MessageIcon::Error);
+        ShowMessage(WithCause(messages::OpenFailed, error), MessageIcon::Error);
         return false;
     }
     State.FileId = status.Identity;

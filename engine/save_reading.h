@@ -25,8 +25,9 @@ enum class SaveReading {
 // The save at `path` into `bytes`, and which file it was and how long. On
 // Linux one read under a read lease; where no lease is had, by the file's
 // times (save_engine.h: SelectChangeMargin). It must open for writing as
-// well, yet is not held open so while it is read.
+// well, yet is not held open so while it is read. When NotOpened, `error`
+// (where given) says why.
 SaveReading ReadSaveAsItIsNow(const std::string& path, std::vector<std::uint8_t>& bytes,
-                              FileStatus& status);
+                              FileStatus& status, SystemError* error = nullptr);
 
 }  // namespace engine

@@ -38,6 +38,11 @@ constexpr Cause Causes[] = {
     {ERROR_SHARING_VIOLATION, HeldByAnotherProgram},
     {ERROR_LOCK_VIOLATION, HeldByAnotherProgram},
     {ERROR_FILENAME_EXCED_RANGE, PathTooLong},
+    {FolderNotSupported, IsAFolder},
+    {ERROR_FILE_NOT_FOUND, NotFound},
+    {ERROR_PATH_NOT_FOUND, NotFound},
+    {ERROR_ALREADY_EXISTS, AlreadyExists},
+    {ERROR_FILE_EXISTS, AlreadyExists},
     {ERROR_IO_DEVICE, InputOutput},
     {ERROR_CRC, InputOutput},
 };

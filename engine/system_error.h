@@ -11,6 +11,12 @@ struct SystemError {
     bool operator==(const SystemError&) const = default;
 };
 
+#ifdef _WIN32
+// ERROR_DIRECTORY_NOT_SUPPORTED, not in every SDK's headers: a folder stands
+// where a file is to be written.
+inline constexpr int FolderNotSupported = 336;
+#endif
+
 // What the calling thread's last failed call left: errno, or GetLastError.
 SystemError LastSystemError();
 

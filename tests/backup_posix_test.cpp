@@ -53,7 +53,8 @@ TEST_F(MakeBackupTest, AFolderWithoutWriteRightKeepsTheOldBackupAndSaysSo) {
             testing_support::ExpectOnlyMessage(
                 recorder,
                 "バックアップファイルを作成できませんでした。\n"
-                ".BAK ファイルも履歴のコピーも作成できませんでした。",
+                ".BAK ファイルも履歴のコピーも作成できませんでした。\n"
+                "アクセスする権限がありません。",
                 engine::MessageIcon::Exclamation);
             EXPECT_EQ(fixture::ReadFileBytes(backup), OldBackup());
             EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカSA.BAK", "ヌビラカSA.QXD"}));
@@ -76,7 +77,8 @@ TEST_F(MakeBackupTest, ACopyCutShortKeepsTheOldBackupAndLeavesNothingBehind) {
     EXPECT_TRUE(selected);
     testing_support::ExpectOnlyMessage(recorder,
                                        "バックアップファイルを作成できませんでした。\n"
-                                       ".BAK ファイルも履歴のコピーも作成できませんでした。",
+                                       ".BAK ファイルも履歴のコピーも作成できませんでした。\n"
+                                       "ファイルが大きすぎます。",
                                        engine::MessageIcon::Exclamation);
     EXPECT_EQ(fixture::ReadFileBytes(backup), OldBackup());
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());

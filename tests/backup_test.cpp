@@ -103,7 +103,8 @@ TEST_F(MakeBackupTest, AFolderAtTheBackupNameIsLeftAloneAndTheMissingBackupSaid)
     testing_support::ExpectOnlyMessage(
         recorder,
         "バックアップファイルを作成できませんでした。\n"
-        "作成できなかったのは .BAK ファイルです。履歴のコピーは作成しました。",
+        "作成できなかったのは .BAK ファイルです。履歴のコピーは作成しました。\n"
+        "同じ名前のフォルダーがあります。",
         engine::MessageIcon::Exclamation);
     EXPECT_TRUE(std::filesystem::is_directory(PathFromUtf8(backup)));
     EXPECT_EQ(fixture::ReadFileBytes(inside), OldBackup());
@@ -119,7 +120,8 @@ TEST_F(MakeBackupTest, AFileWhereTheHistoryFolderGoesIsLeftAloneAndTheMissingCop
     testing_support::ExpectOnlyMessage(
         recorder,
         "バックアップファイルを作成できませんでした。\n"
-        "作成できなかったのは履歴のコピーです。.BAK ファイルは作成しました。",
+        "作成できなかったのは履歴のコピーです。.BAK ファイルは作成しました。\n"
+        "同じ名前のものがすでにあります。",
         engine::MessageIcon::Exclamation);
     EXPECT_EQ(fixture::ReadFileBytes(history), OldBackup());
     EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());
@@ -404,7 +406,8 @@ TEST_P(HistoryLinkTest, NoCopyGoesThroughALinkInTheHistory) {
     testing_support::ExpectOnlyMessage(
         recorder,
         "バックアップファイルを作成できませんでした。\n"
-        "作成できなかったのは履歴のコピーです。.BAK ファイルは作成しました。",
+        "作成できなかったのは履歴のコピーです。.BAK ファイルは作成しました。\n"
+        "同じ名前のものがすでにあります。",
         engine::MessageIcon::Exclamation);
     EXPECT_TRUE(testing_support::FolderEntries(elsewhere.Path()).empty());
     EXPECT_EQ(fixture::ReadFileBytes(backup), SaveFixture::Standard().Bytes());

@@ -31,7 +31,8 @@ TEST_F(MakeBackupTest, ABackupHeldOpenWithoutDeleteSharingStaysAsItWasAndItIsSai
     testing_support::ExpectOnlyMessage(
         recorder,
         "バックアップファイルを作成できませんでした。\n"
-        "作成できなかったのは .BAK ファイルです。履歴のコピーは作成しました。",
+        "作成できなかったのは .BAK ファイルです。履歴のコピーは作成しました。\n"
+        "アクセスする権限がありません。",  // the rename refused, as Windows says it
         engine::MessageIcon::Exclamation);
     EXPECT_EQ(fixture::ReadFileBytes(backup), OldBackup());
     EXPECT_EQ(Entries(), (std::vector<std::string>{"ヌビラカ Editor バックアップ", "ヌビラカSA.BAK",

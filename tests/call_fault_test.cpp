@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,17 @@
 #include "engine/messages.h"
 #include "engine/save_engine.h"
 #include "engine/save_file.h"
+#include "engine/system_error.h"
 #include "fixture/call_faults.h"
 #include "fixture/save_fixture.h"
 #include "tests/form_test.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace {
@@ -29,6 +35,23 @@ using fixture::CallFault;
 using fixture::EveryCallFromThen;
 using fixture::Fault;
 using fixture::SaveFixture;
+
+// The causes a faulted call is given, as each platform's calls report them.
+#ifdef _WIN32
+constexpr int DiskFull = ERROR_DISK_FULL;
+constexpr int OverQuota = 1295;  // ERROR_DISK_QUOTA_EXCEEDED
+constexpr int ReadOnly = ERROR_WRITE_PROTECT;
+constexpr int Denied = ERROR_ACCESS_DENIED;
+constexpr int Held = ERROR_SHARING_VIOLATION;
+constexpr int InputOutput = ERROR_IO_DEVICE;
+#else
+constexpr int DiskFull = ENOSPC;
+constexpr int OverQuota = EDQUOT;
+constexpr int ReadOnly = EROFS;
+constexpr int Denied = EACCES;
+constexpr int Held = ETXTBSY;
+constexpr int InputOutput = EIO;
+#endif
 
 class CallFaultTest : public testing_support::FormTest {
 protected:
@@ -50,6 +73,7 @@ struct ExecuteCase {
     int n;
     Fault fault;
     int times;
+    int error;  // what a failing call leaves; 0 for none
     const char* message;
     Ends file;
 };
@@ -76,7 +100,8 @@ TEST_P(ExecuteFaultTest, EndsWithTheSaveAsItShouldBeAndSaysSo) {
     recorder.Clear();
     int calls = 0;
     {
-        const CallFault fault(c.call, c.n, c.fault, c.times);
+        CallFault fault(c.call, c.n, c.fault, c.times);
+        fault.FailWith(c.error);
         form.Commands().Button3Click();
         calls = fault.Calls();
     }
@@ -97,7 +122,8 @@ TEST_P(ExecuteFaultTest, EndsWithTheSaveAsItShouldBeAndSaysSo) {
             break;
     }
     const bool written = c.message == std::string(engine::messages::EditDone);
-    EXPECT_EQ(engine::State.Located, written);
+    // A save that did not open is still the one located.
+    EXPECT_EQ(engine::State.Located, written || c.call == Call::Open);
     if (written) {
         EXPECT_EQ(engine::State.FileBytes, after);
         return;
@@ -108,34 +134,49 @@ TEST_P(ExecuteFaultTest, EndsWithTheSaveAsItShouldBeAndSaysSo) {
 }
 
 const char* const Done = engine::messages::EditDone;
-const char* const Failed = engine::messages::WriteFailed;
-const char* const NotUndone = engine::messages::UndoFailed;
 
 const ExecuteCase EveryPlatform[] = {
-    {"the first block's write fails", Call::Write, 1, Fault::Fails, 1, Failed, Ends::AsItWas},
+    {"the first block's write fails", Call::Write, 1, Fault::Fails, 1, DiskFull,
+     "セーブファイルへの書き込みに失敗しました。\nディスクの空き容量が足りません。", Ends::AsItWas},
     {"the third block's write fails, its undo goes through", Call::Write, 3, Fault::Fails, 1,
-     Failed, Ends::AsItWas},
+     InputOutput,
+     "セーブファイルへの書き込みに失敗しました。\nディスクの読み書きでエラーが起きました。",
+     Ends::AsItWas},
     // As on a full copy-on-write disk: the first two blocks stay edited.
     {"every write from the third block's on fails", Call::Write, 3, Fault::Fails, EveryCallFromThen,
-     NotUndone, Ends::NeitherOne},
-    {"a write comes back short", Call::Write, 1, Fault::Short, 1, Done, Ends::Edited},
+     DiskFull,
+     "セーブファイルへの書き込みに失敗し、元に戻せませんでした。バックアップから戻してください。\n"
+     "ディスクの空き容量が足りません。",
+     Ends::NeitherOne},
+    {"a write comes back short", Call::Write, 1, Fault::Short, 1, 0, Done, Ends::Edited},
     {"every write from the second on comes back short", Call::Write, 2, Fault::Short,
-     EveryCallFromThen, Done, Ends::Edited},
-    {"the check's read comes back short", Call::Read, 1, Fault::Short, 1, Done, Ends::Edited},
-    {"the read-back comes back short", Call::Read, 2, Fault::Short, 1, Done, Ends::Edited},
-    {"the flush fails, the undo's does not", Call::Flush, 1, Fault::Fails, 1, Failed,
+     EveryCallFromThen, 0, Done, Ends::Edited},
+    {"the check's read comes back short", Call::Read, 1, Fault::Short, 1, 0, Done, Ends::Edited},
+    {"the read-back comes back short", Call::Read, 2, Fault::Short, 1, 0, Done, Ends::Edited},
+    {"the flush fails, the undo's does not", Call::Flush, 1, Fault::Fails, 1, OverQuota,
+     "セーブファイルへの書き込みに失敗しました。\nディスクの使用量の上限を超えています。",
      Ends::AsItWas},
     // The bytes read back are the old ones, but whether they reached the disk is not known.
-    {"every flush fails", Call::Flush, 1, Fault::Fails, EveryCallFromThen, NotUndone,
+    {"every flush fails", Call::Flush, 1, Fault::Fails, EveryCallFromThen, InputOutput,
+     "セーブファイルへの書き込みに失敗し、元に戻せませんでした。バックアップから戻してください。\n"
+     "ディスクの読み書きでエラーが起きました。",
      Ends::AsItWas},
-    {"the close fails", Call::Close, 1, Fault::Fails, 1, Failed, Ends::AsItWas},
+    {"the close fails", Call::Close, 1, Fault::Fails, 1, DiskFull,
+     "セーブファイルへの書き込みに失敗しました。\nディスクの空き容量が足りません。", Ends::AsItWas},
+    {"the save is held by another program", Call::Open, 1, Fault::Fails, EveryCallFromThen, Held,
+     "ファイルのオープンに失敗しました。\nファイルが別のプログラムで使用中です。", Ends::AsItWas},
+    {"the save may not be written", Call::Open, 1, Fault::Fails, EveryCallFromThen, Denied,
+     "ファイルのオープンに失敗しました。\nアクセスする権限がありません。", Ends::AsItWas},
+    {"the save lies on a read-only disk", Call::Open, 1, Fault::Fails, EveryCallFromThen, ReadOnly,
+     "ファイルのオープンに失敗しました。\nディスクまたはフォルダーが読み取り専用です。",
+     Ends::AsItWas},
 };
 INSTANTIATE_TEST_SUITE_P(EveryPlatform, ExecuteFaultTest, ::testing::ValuesIn(EveryPlatform));
 
 #ifndef _WIN32
 const ExecuteCase PosixOnly[] = {
-    {"a write is interrupted", Call::Write, 1, Fault::Interrupted, 1, Done, Ends::Edited},
-    {"reads are interrupted", Call::Read, 1, Fault::Interrupted, 3, Done, Ends::Edited},
+    {"a write is interrupted", Call::Write, 1, Fault::Interrupted, 1, 0, Done, Ends::Edited},
+    {"reads are interrupted", Call::Read, 1, Fault::Interrupted, 3, 0, Done, Ends::Edited},
 };
 INSTANTIATE_TEST_SUITE_P(Posix, ExecuteFaultTest, ::testing::ValuesIn(PosixOnly));
 #endif
@@ -152,6 +193,8 @@ struct SelectCase {
     bool backupSaid;  // "バックアップファイルを作成できませんでした。"
     bool bakMade;
     bool historyCopyMade;
+    int error = 0;                // what a failing call leaves
+    const char* cause = nullptr;  // the warning's line after the one naming the backup
 };
 
 void PrintTo(const SelectCase& c, std::ostream* out) {
@@ -166,7 +209,8 @@ TEST_P(SelectFaultTest, LocatesAndBacksUpOrSaysWhichBackupFailed) {
     SaveFixture::Standard().WriteTo(save);
     int calls = 0;
     {
-        const CallFault fault(c.call, c.n, c.fault, c.times);
+        CallFault fault(c.call, c.n, c.fault, c.times);
+        fault.FailWith(c.error);
         form.Select(save);
         calls = fault.Calls();
     }
@@ -177,14 +221,14 @@ TEST_P(SelectFaultTest, LocatesAndBacksUpOrSaysWhichBackupFailed) {
     EXPECT_EQ(said, c.backupSaid ? std::vector<std::string>{engine::messages::BackupFailed}
                                  : std::vector<std::string>{});
     if (c.backupSaid && !said.empty()) {
-        // Its second line names the backup that is missing.
-        const std::string text = recorder.Messages().back().Text;
-        const std::string which = text.substr(text.find('\n') + 1);
-        EXPECT_EQ(
-            which.substr(0, which.find('\n')),
+        // Its second line names the backup that is missing, the third why.
+        const std::string which =
             !c.bakMade && !c.historyCopyMade ? ".BAK ファイルも履歴のコピーも作成できませんでした。"
             : !c.bakMade ? "作成できなかったのは .BAK ファイルです。履歴のコピーは作成しました。"
-                         : "作成できなかったのは履歴のコピーです。.BAK ファイルは作成しました。");
+                         : "作成できなかったのは履歴のコピーです。.BAK ファイルは作成しました。";
+        EXPECT_EQ(recorder.Messages().back().Text,
+                  "バックアップファイルを作成できませんでした。\n" + which +
+                      (c.cause != nullptr ? std::string("\n") + c.cause : std::string()));
     }
     const std::string bak = dir.File("ヌビラカSA.BAK");
     EXPECT_EQ(std::filesystem::exists(engine::PathFromUtf8(bak)), c.bakMade);
@@ -203,9 +247,20 @@ const SelectCase SelectEveryPlatform[] = {
      true},
     {"the backup's writes come back short", Call::Write, 1, Fault::Short, EveryCallFromThen, false,
      true, true},
-    {"the .BAK's write fails", Call::Write, 1, Fault::Fails, 1, true, false, true},
-    {"the .BAK's flush fails", Call::Flush, 1, Fault::Fails, 1, true, false, true},
-    {"the history copy's flush fails", Call::Flush, 2, Fault::Fails, 1, true, true, false},
+    {"the .BAK's write fails", Call::Write, 1, Fault::Fails, 1, true, false, true, DiskFull,
+     "ディスクの空き容量が足りません。"},
+    {"the .BAK's flush fails", Call::Flush, 1, Fault::Fails, 1, true, false, true, InputOutput,
+     "ディスクの読み書きでエラーが起きました。"},
+    {"the history copy's flush fails", Call::Flush, 2, Fault::Fails, 1, true, true, false,
+     OverQuota, "ディスクの使用量の上限を超えています。"},
+    {"the .BAK's rename fails", Call::Rename, 1, Fault::Fails, 1, true, false, true, ReadOnly,
+     "ディスクまたはフォルダーが読み取り専用です。"},
+    {"the history folder cannot be made", Call::MakeFolder, 1, Fault::Fails, 1, true, true, false,
+     DiskFull, "ディスクの空き容量が足りません。"},
+    {"the history copy's write fails", Call::Write, 2, Fault::Fails, 1, true, true, false, DiskFull,
+     "ディスクの空き容量が足りません。"},
+    {"every write fails", Call::Write, 1, Fault::Fails, EveryCallFromThen, true, false, false,
+     ReadOnly, "ディスクまたはフォルダーが読み取り専用です。"},
 };
 INSTANTIATE_TEST_SUITE_P(EveryPlatform, SelectFaultTest, ::testing::ValuesIn(SelectEveryPlatform));
 
@@ -221,6 +276,7 @@ TEST_F(CallFaultTest, AfterAFailedCloseNoOtherProgramsSaveIsUndone) {
     std::vector<std::uint8_t> game;
     {
         CallFault fault(Call::Close, 1, Fault::Fails);
+        fault.FailWith(DiskFull);
         fault.Then([&] {
             // The game's save changes a byte outside the blocks.
             game = fixture::ReadFileBytes(save);
@@ -230,7 +286,10 @@ TEST_F(CallFaultTest, AfterAFailedCloseNoOtherProgramsSaveIsUndone) {
         form.Commands().Button3Click();
     }
     ASSERT_FALSE(game.empty());
-    EXPECT_EQ(recorder.Messages().back().Text, engine::messages::UndoFailed);
+    EXPECT_EQ(recorder.Messages().back().Text,
+              "セーブファイルへの書き込みに失敗し、元に戻せませんでした。バックアップから戻してくだ"
+              "さい。\n"
+              "ディスクの空き容量が足りません。");
     EXPECT_EQ(fixture::ReadFileBytes(save), game);
     EXPECT_FALSE(engine::State.Located);
 }
@@ -404,6 +463,68 @@ TEST_F(RestoreSaidTest, ASaveThatCannotBeFiledIsNotReplaced) {
     EXPECT_EQ(History(), std::vector<std::vector<std::uint8_t>>{SaveFixture::Standard().Bytes()});
 }
 
+// Each cause the restore meets is said on the line after its message. The
+// faults start once the question is answered: the restore's own calls are counted.
+struct RestoreCauseCase {
+    const char* what;
+    Call call;
+    int n;
+    int times;
+    int error;
+    const char* said;
+};
+
+void PrintTo(const RestoreCauseCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class RestoreCauseTest : public RestoreSaidTest,
+                         public ::testing::WithParamInterface<RestoreCauseCase> {};
+
+TEST_P(RestoreCauseTest, SaysTheCauseUnderTheMessage) {
+    const RestoreCauseCase& c = GetParam();
+    std::optional<CallFault> fault;
+    std::vector<std::string> said;
+    engine::InstallMessagePresenter([&](const engine::Message& message) {
+        if (message.Buttons == engine::MessageButtons::Ok) {
+            said.push_back(message.Text);
+        } else {
+            fault.emplace(c.call, c.n, Fault::Fails, c.times);
+            fault->FailWith(c.error);
+        }
+        return engine::MessageAnswer::Ok;
+    });
+    form.ChooseRowNext(0);
+    form.Commands().MenuItemClick(editor::MenuItem::RestoreFromBackup);
+    ASSERT_TRUE(fault.has_value()) << "no question was asked";
+    EXPECT_GE(fault->Calls(), c.n) << "the faulted call was never made";
+    fault.reset();
+    EXPECT_EQ(said, std::vector<std::string>{c.said});
+    EXPECT_EQ(fixture::ReadFileBytes(save), later);
+}
+
+const RestoreCauseCase RestoreCauses[] = {
+    // The first open reads the copy, the second opens the save for writing.
+    {"the save may not be written", Call::Open, 2, 1, Denied,
+     "ファイルのオープンに失敗しました。\nアクセスする権限がありません。"},
+    {"no folder for the save as it is now", Call::MakeFolder, 1, 1, DiskFull,
+     "バックアップから戻せませんでした。セーブファイルは元のままです。\n"
+     "ディスクの空き容量が足りません。"},
+    {"the save as it is now cannot be written", Call::Write, 1, 1, OverQuota,
+     "バックアップから戻せませんでした。セーブファイルは元のままです。\n"
+     "ディスクの使用量の上限を超えています。"},
+    // The first rename files the save as it is now, the second replaces it.
+    {"the replacing rename fails", Call::Rename, 2, 1, ReadOnly,
+     "バックアップから戻せませんでした。セーブファイルは元のままです。\n"
+     "ディスクまたはフォルダーが読み取り専用です。"},
+#ifdef _WIN32
+    // Refused at every try: another program holds the save.
+    {"the save is held at every rename", Call::Rename, 2, EveryCallFromThen, Held,
+     "ファイルのオープンに失敗しました。\nファイルが別のプログラムで使用中です。"},
+#endif
+};
+INSTANTIATE_TEST_SUITE_P(EveryPlatform, RestoreCauseTest, ::testing::ValuesIn(RestoreCauses));
+
 // The copy's open is the restore's first: a copy that cannot be read is a
 // restore that failed, not a save that did not open.
 TEST_F(RestoreSaidTest, ACopyThatCannotBeReadIsARestoreThatFailed) {
@@ -413,8 +534,11 @@ TEST_F(RestoreSaidTest, ACopyThatCannotBeReadIsARestoreThatFailed) {
             testing_support::HistoryCopies(dir.Path(), "ヌビラカSA.QXD")[0].Folder) /
         engine::PathFromUtf8("ヌビラカSA.QXD"));
     {
-        const CallFault fault(Call::Open, 1, Fault::Fails);
-        EXPECT_EQ(engine::RestoreFromCopy(save, copy), engine::RestoreOutcome::Failed);
+        CallFault fault(Call::Open, 1, Fault::Fails);
+        fault.FailWith(Denied);
+        engine::SystemError cause;
+        EXPECT_EQ(engine::RestoreFromCopy(save, copy, &cause), engine::RestoreOutcome::Failed);
+        EXPECT_EQ(engine::CauseText(cause), "アクセスする権限がありません。");
     }
     EXPECT_EQ(fixture::ReadFileBytes(save), later);
     EXPECT_EQ(History(), std::vector<std::vector<std::uint8_t>>{SaveFixture::Standard().Bytes()});

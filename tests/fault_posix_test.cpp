@@ -20,7 +20,8 @@ TEST_F(FaultTest, AReadOnlyFolderGetsNoBackupAndSaysSoButTheEditStillLands) {
         ASSERT_TRUE(Select(save));
         testing_support::ExpectOnlyMessage(recorder,
                                            "バックアップファイルを作成できませんでした。\n"
-                                           ".BAK ファイルも履歴のコピーも作成できませんでした。",
+                                           ".BAK ファイルも履歴のコピーも作成できませんでした。\n"
+                                           "アクセスする権限がありません。",
                                            engine::MessageIcon::Exclamation);
         recorder.Clear();
         EXPECT_FALSE(std::filesystem::exists(engine::PathFromUtf8(dir.File("ヌビラカSA.BAK"))));

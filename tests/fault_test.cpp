@@ -23,7 +23,10 @@ TEST_F(FaultTest, AFileDeletedAfterSelectIsNotWrittenNorMadeAgain) {
     std::filesystem::remove(engine::PathFromUtf8(save));
     Edit();
     EXPECT_FALSE(engine::WriteParameterBlocks());
-    ExpectOnlyMessage(recorder, engine::messages::OpenFailed, MessageIcon::Error);
+    ExpectOnlyMessage(recorder,
+                      "ファイルのオープンに失敗しました。\n"
+                      "ファイルまたはフォルダーが見つかりません。",
+                      MessageIcon::Error);
     EXPECT_FALSE(std::filesystem::exists(engine::PathFromUtf8(save)));
 }
 
@@ -53,7 +56,10 @@ TEST_F(FaultTest, AFileMadeReadOnlyAfterSelectIsNotWritten) {
         testing_support::MakeReadOnly(engine::PathFromUtf8(save));
         Edit();
         EXPECT_FALSE(engine::WriteParameterBlocks());
-        ExpectOnlyMessage(recorder, engine::messages::OpenFailed, MessageIcon::Error);
+        ExpectOnlyMessage(recorder,
+                          "ファイルのオープンに失敗しました。\n"
+                          "アクセスする権限がありません。",
+                          MessageIcon::Error);
         EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
     });
 }
@@ -63,7 +69,10 @@ TEST_F(FaultTest, AReadOnlyFileCannotBeSelected) {
         testing_support::MakeReadOnly(engine::PathFromUtf8(save));
         engine::SetSaveFileName(save);
         EXPECT_FALSE(engine::ReadSaveImage());
-        ExpectOnlyMessage(recorder, engine::messages::OpenFailed, MessageIcon::Error);
+        ExpectOnlyMessage(recorder,
+                          "ファイルのオープンに失敗しました。\n"
+                          "アクセスする権限がありません。",
+                          MessageIcon::Error);
         EXPECT_FALSE(engine::State.Located);
     });
 }

@@ -23,7 +23,7 @@ using testing_support::TempDir;
 
 const std::vector<std::uint8_t> NewBytes{1, 2, 3, 0, 255, 7};
 
-bool Replace(const std::vector<std::uint8_t>& bytes, const std::string& target) {
+engine::FileResult Replace(const std::vector<std::uint8_t>& bytes, const std::string& target) {
     return engine::WriteFileReplacing(bytes.data(), bytes.size(), target);
 }
 

@@ -22,7 +22,8 @@ TEST(FormBackup, AFolderThatCannotBeWrittenShowsTheValuesAndThenSaysThereIsNoBac
         form.Select(save);
         testing_support::ExpectOnlyMessage(recorder,
                                            "バックアップファイルを作成できませんでした。\n"
-                                           ".BAK ファイルも履歴のコピーも作成できませんでした。",
+                                           ".BAK ファイルも履歴のコピーも作成できませんでした。\n"
+                                           "アクセスする権限がありません。",
                                            engine::MessageIcon::Exclamation);
         EXPECT_EQ(form.FieldText(editor::NumberField::CSpinEdit1), "1234");
         EXPECT_EQ(form.FieldText(editor::NumberField::CSpinEdit2), "345");

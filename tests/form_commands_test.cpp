@@ -359,7 +359,8 @@ TEST_F(FormCommandsTest, AnExecuteThatWroteNothingLeavesNoEditForTheNext) {
     std::filesystem::rename(engine::PathFromUtf8(save), engine::PathFromUtf8(away));
     form.Commands().Button3Click();
     std::filesystem::rename(engine::PathFromUtf8(away), engine::PathFromUtf8(save));
-    ASSERT_EQ(recorder.Messages().back().Text, engine::messages::OpenFailed);
+    ASSERT_EQ(recorder.Messages().back().Text,
+              "ファイルのオープンに失敗しました。\nファイルまたはフォルダーが見つかりません。");
 
     TickOnly(form, TickBox::CheckBox2);
     form.Type(NumberField::CSpinEdit2, "2222");
@@ -524,7 +525,9 @@ TEST_F(FormCommandsTest, AFailedOpenChangesTheCaptionAndKeepsTheValues) {
     form.Select(save);
     recorder.Clear();
     form.Select(dir.File("ヌビラカSC.QXD"));  // a typed name that does not exist
-    ExpectMessages({{engine::messages::OpenFailed, MessageIcon::Error}});
+    ExpectMessages(
+        {{"ファイルのオープンに失敗しました。\nファイルまたはフォルダーが見つかりません。",
+          MessageIcon::Error}});
     EXPECT_EQ(form.Caption(), "ヌビラカ Editor - ヌビラカSC.QXD");
     EXPECT_EQ(Fields()[0], "1234");
     EXPECT_FALSE(Exists(dir.File("ヌビラカSC.QXD")));
@@ -552,7 +555,8 @@ TEST_F(FormCommandsTest, ABlockReadThatCannotOpenTheFileLeavesNoBackup) {
     });
     form.Select(save);
     engine::InstallMessagePresenter(nullptr);
-    EXPECT_EQ(shown, std::vector<std::string>{engine::messages::OpenFailed});
+    EXPECT_EQ(shown, std::vector<std::string>{"ファイルのオープンに失敗しました。\n"
+                                              "ファイルまたはフォルダーが見つかりません。"});
     EXPECT_FALSE(Exists(backup));
     EXPECT_EQ(Fields()[0], "0");
 }
@@ -569,7 +573,8 @@ TEST_F(FormCommandsTest, ABackupThatCannotBeMadeIsSaidOnceTheValuesAreShown) {
         fieldsWhenSaid = Fields();
         EXPECT_EQ(message.Text,
                   "バックアップファイルを作成できませんでした。\n"
-                  ".BAK ファイルも履歴のコピーも作成できませんでした。");
+                  ".BAK ファイルも履歴のコピーも作成できませんでした。\n"
+                  "同じ名前のフォルダーがあります。");
         EXPECT_EQ(message.Icon, MessageIcon::Exclamation);
         EXPECT_EQ(message.Buttons, engine::MessageButtons::Ok);
         return engine::MessageAnswer::Ok;
@@ -647,19 +652,30 @@ TEST_P(NamedFileTest, GivesSelectsMessagesAndKeepsTheValues) {
     EXPECT_FALSE(Exists(dir.File("named.BAK")));
 }
 
+// Windows refuses to open a folder as a file; POSIX says what it is.
+#ifdef _WIN32
+const char* const OpenFailedOnAFolder =
+    "ファイルのオープンに失敗しました。\nアクセスする権限がありません。";
+#else
+const char* const OpenFailedOnAFolder =
+    "ファイルのオープンに失敗しました。\n同じ名前のフォルダーがあります。";
+#endif
+
 INSTANTIATE_TEST_SUITE_P(
     Files, NamedFileTest,
     ::testing::Values(NamedFileCase{"NotASave",
                                     [](const std::string& path) { SaveFixture(600).WriteTo(path); },
                                     {engine::messages::SearchFailed}},
-                      NamedFileCase{
-                          "Missing", [](const std::string&) {}, {engine::messages::OpenFailed}},
+                      NamedFileCase{"Missing",
+                                    [](const std::string&) {},
+                                    {"ファイルのオープンに失敗しました。\n"
+                                     "ファイルまたはフォルダーが見つかりません。"}},
                       NamedFileCase{"AFolder",
                                     [](const std::string& path) {
                                         std::filesystem::create_directory(
                                             engine::PathFromUtf8(path));
                                     },
-                                    {engine::messages::OpenFailed}}),
+                                    {OpenFailedOnAFolder}}),
     [](const ::testing::TestParamInfo<NamedFileCase>& row) { return std::string(row.param.name); });
 
 // A copy in the history, picked in the dialog or named, is what the player

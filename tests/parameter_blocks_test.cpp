@@ -83,7 +83,10 @@ TEST_F(ParameterBlocksTest, LoadThatCannotOpenTheFileReportsItAndClearsLocated) 
     engine::LocateBlocks();
     std::filesystem::remove(engine::PathFromUtf8(path));
     EXPECT_FALSE(engine::LoadParameterBlocks(3));
-    ExpectOnlyMessage(recorder, engine::messages::OpenFailed, MessageIcon::Error);
+    ExpectOnlyMessage(recorder,
+                      "ファイルのオープンに失敗しました。\n"
+                      "ファイルまたはフォルダーが見つかりません。",
+                      MessageIcon::Error);
     EXPECT_FALSE(State.Located);
 }
 
@@ -260,7 +263,10 @@ TEST_F(ParameterBlocksTest, AWriteThatCannotOpenDiscardsItsEdits) {
     std::filesystem::rename(engine::PathFromUtf8(path), engine::PathFromUtf8(moved));
 
     EXPECT_FALSE(engine::WriteParameterBlocks());
-    ExpectOnlyMessage(recorder, engine::messages::OpenFailed, MessageIcon::Error);
+    ExpectOnlyMessage(recorder,
+                      "ファイルのオープンに失敗しました。\n"
+                      "ファイルまたはフォルダーが見つかりません。",
+                      MessageIcon::Error);
     EXPECT_FALSE(std::filesystem::exists(engine::PathFromUtf8(path)));
 
     std::filesystem::rename(engine::PathFromUtf8(moved), engine::PathFromUtf8(path));

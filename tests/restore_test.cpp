@@ -181,7 +181,10 @@ TEST_F(RestoreTest, ARestoreThatCannotBeDoneLeavesTheSaveAndSaysSo) {
                                          recorder.Clear();
                                          form.ChooseRowNext(0);
                                          form.Commands().MenuItemClick(MenuItem::RestoreFromBackup);
-                                         EXPECT_EQ(Texts().back(), engine::messages::RestoreFailed);
+                                         EXPECT_EQ(recorder.Messages().back().Text,
+                                                   "バックアップから戻せませんでした。"
+                                                   "セーブファイルは元のままです。\n"
+                                                   "アクセスする権限がありません。");
                                          EXPECT_EQ(recorder.Messages().back().Icon,
                                                    MessageIcon::Error);
                                          EXPECT_EQ(fixture::ReadFileBytes(save), WithGold(42));

@@ -39,13 +39,30 @@ TEST_F(SaveImageTest, AFileThatCannotBeOpenedChangesNothingAndIsNeverCreated) {
     const auto offsets = State.BlockOffset;
     std::filesystem::create_directory(engine::PathFromUtf8(dir.File("folder.QXD")));
 
-    for (const std::string& path : {dir.File("missing.QXD"), dir.File("folder.QXD"), std::string(),
-                                    dir.File("no/such/folder/ヌビラカSA.QXD")}) {
+    const std::string missing =
+        "ファイルのオープンに失敗しました。\nファイルまたはフォルダーが見つかりません。";
+    struct Case {
+        std::string path;
+        std::string said;
+    };
+    const Case cases[] = {
+        {dir.File("missing.QXD"), missing},
+#ifdef _WIN32
+        {dir.File("folder.QXD"),
+         "ファイルのオープンに失敗しました。\nアクセスする権限がありません。"},
+#else
+        {dir.File("folder.QXD"),
+         "ファイルのオープンに失敗しました。\n同じ名前のフォルダーがあります。"},
+#endif
+        {std::string(), missing},
+        {dir.File("no/such/folder/ヌビラカSA.QXD"), missing},
+    };
+    for (const auto& [path, said] : cases) {
         SCOPED_TRACE(path);
         recorder.Clear();
         engine::SetSaveFileName(path);
         EXPECT_FALSE(engine::ReadSaveImage());
-        ExpectOnlyMessage(recorder, engine::messages::OpenFailed, MessageIcon::Error);
+        ExpectOnlyMessage(recorder, said, MessageIcon::Error);
         EXPECT_EQ(State.ImageSize, static_cast<std::int32_t>(SaveFixture::StandardSize));
         EXPECT_EQ(State.BlockOffset, offsets);
         EXPECT_FALSE(State.Located);

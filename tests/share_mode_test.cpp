@@ -67,11 +67,13 @@ TEST_F(ShareModeTest, AHolderThatSharesNothingMakesTheOpenFailAndNothingIsWritte
         FileHolder holder(engine::PathFromUtf8(save), L"none");
         ASSERT_TRUE(holder.Held());
 
+        const std::string held =
+            "ファイルのオープンに失敗しました。\nファイルが別のプログラムで使用中です。";
         EXPECT_FALSE(engine::ReadSaveImage());
-        ExpectOnlyMessage(recorder, engine::messages::OpenFailed, MessageIcon::Error);
+        ExpectOnlyMessage(recorder, held, MessageIcon::Error);
         recorder.Clear();
         EXPECT_FALSE(engine::WriteParameterBlocks());
-        ExpectOnlyMessage(recorder, engine::messages::OpenFailed, MessageIcon::Error);
+        ExpectOnlyMessage(recorder, held, MessageIcon::Error);
     }
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
 }

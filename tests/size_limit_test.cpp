@@ -61,7 +61,12 @@ TEST(SizeLimit, AFailedWriteLeavesTheFileAsItWasAndSaysSo) {
     form.Commands().Button3Click();
 
     ASSERT_EQ(recorder.Messages().size(), 2u);
-    EXPECT_EQ(recorder.Messages()[1].Text, engine::messages::WriteFailed);
+#ifdef _WIN32
+    EXPECT_EQ(recorder.FirstLines()[1], engine::messages::WriteFailed);
+#else
+    EXPECT_EQ(recorder.Messages()[1].Text,
+              "セーブファイルへの書き込みに失敗しました。\nファイルが大きすぎます。");
+#endif
     EXPECT_EQ(recorder.Messages()[1].Icon, engine::MessageIcon::Error);
     EXPECT_EQ(fixture::ReadFileBytes(SaveName), AcrossTheLimit().Bytes());
     EXPECT_FALSE(engine::State.Located);

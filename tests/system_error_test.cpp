@@ -28,6 +28,9 @@ TEST(SystemError, TheCommonCausesAreSaidInThePlayersWords) {
         {ERROR_SHARING_VIOLATION, "ファイルが別のプログラムで使用中です。"},
         {ERROR_FILENAME_EXCED_RANGE, "パスが長すぎます。"},
         {ERROR_IO_DEVICE, "ディスクの読み書きでエラーが起きました。"},
+        {ERROR_FILE_NOT_FOUND, "ファイルまたはフォルダーが見つかりません。"},
+        {ERROR_ALREADY_EXISTS, "同じ名前のものがすでにあります。"},
+        {336 /* ERROR_DIRECTORY_NOT_SUPPORTED */, "同じ名前のフォルダーがあります。"},
 #else
         {ENOSPC, "ディスクの空き容量が足りません。"},
         {EDQUOT, "ディスクの使用量の上限を超えています。"},

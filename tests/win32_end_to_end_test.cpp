@@ -450,7 +450,8 @@ TEST(Win32EndToEnd, AMissingFileNamedOnTheCommandLineGivesTheOpenFailure) {
     EditorProcess program(folder.Path().wstring(), folder.File("ヌビラカSZ.QXD").wstring());
     ASSERT_TRUE(program.Started());
     HWND box = nullptr;
-    EXPECT_EQ(Utf8(BoxTextOf(program, &box)), engine::messages::OpenFailed);
+    EXPECT_EQ(Utf8(BoxTextOf(program, &box)),
+              "ファイルのオープンに失敗しました。\nファイルまたはフォルダーが見つかりません。");
     ASSERT_NE(box, nullptr);
     Press(GetDlgItem(box, IDOK));
     const HWND form = FormOf(program);

@@ -214,8 +214,10 @@ TEST_F(Win32WindowTest, AFailedOpenChangesTheCaptionAndKeepsTheValues) {
     EXPECT_EQ(FieldTexts(), shown);
 
     Click(ControlId("Button3"));
-    ExpectMessages({{engine::messages::OpenFailed, MessageIcon::Error},
-                    {engine::messages::NotLocated, MessageIcon::Exclamation}});
+    ExpectMessages(
+        {{"ファイルのオープンに失敗しました。\nファイルまたはフォルダーが見つかりません。",
+          MessageIcon::Error},
+         {engine::messages::NotLocated, MessageIcon::Exclamation}});
     EXPECT_EQ(Bytes(located), SaveFixture::Standard().Bytes());
 }
 
@@ -261,7 +263,9 @@ TEST_F(Win32WindowTest, ABlockReadThatCannotOpenTheFileMakesNoBackup) {
         Select(path);
         EXPECT_TRUE(hold.Held());
     }
-    ExpectMessages({{engine::messages::OpenFailed, MessageIcon::Error}});
+    // Held without sharing, as by another program.
+    ExpectMessages({{"ファイルのオープンに失敗しました。\nファイルが別のプログラムで使用中です。",
+                     MessageIcon::Error}});
     EXPECT_FALSE(Exists(PathOf("ヌビラカSA.BAK")));
     EXPECT_EQ(Text(form->Handle()), "ヌビラカ Editor - ヌビラカSA.QXD");
     EXPECT_EQ(FieldTexts(), (std::vector<std::string>{"0", "0", "0", "0", "0", "0", "0"}));

@@ -66,7 +66,9 @@ TEST_F(Win32WindowTest, TheOpenDialogStartsInTheGameFolderAndOffersSaveFiles) {
 TEST_F(Win32WindowTest, ATypedNameNeedNotExistAndGetsTheDefaultExtension) {
     Select(PathOf("ヌビラカSC"));
     EXPECT_EQ(Text(form->Handle()), "ヌビラカ Editor - ヌビラカSC.QXD");
-    ExpectMessages({{engine::messages::OpenFailed, MessageIcon::Error}});
+    ExpectMessages(
+        {{"ファイルのオープンに失敗しました。\nファイルまたはフォルダーが見つかりません。",
+          MessageIcon::Error}});
     EXPECT_FALSE(Exists(PathOf("ヌビラカSC.QXD"))) << "the file is never created";
 }
 

@@ -394,7 +394,9 @@ private slots:
     void aTypedNameGetsTheDefaultSuffixAndNeedNotExist() {
         Select(PathOf(QStringLiteral("ヌビラカSC")), {QMessageBox::Ok});
         QCOMPARE(form->windowTitle(), QStringLiteral("ヌビラカ Editor - ヌビラカSC.QXD"));
-        ExpectBoxes({{"ファイルのオープンに失敗しました。", QMessageBox::Critical}});
+        ExpectBoxes(
+            {{"ファイルのオープンに失敗しました。\nファイルまたはフォルダーが見つかりません。",
+              QMessageBox::Critical}});
         QVERIFY(!QFile::exists(PathOf(QStringLiteral("ヌビラカSC.QXD"))));
     }
 
@@ -487,7 +489,8 @@ private slots:
             QFile::rename(away, path);
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box != nullptr);
-            QCOMPARE(box->text(), QStringLiteral("ファイルのオープンに失敗しました。"));
+            QCOMPARE(box->text(), QStringLiteral("ファイルのオープンに失敗しました。\n"
+                                                 "ファイルまたはフォルダーが見つかりません。"));
             box->accept();
         });
         Click("Button1");
@@ -591,8 +594,10 @@ private slots:
 
         driver->Answer(QMessageBox::Ok);
         Click("Button3");
-        ExpectBoxes({{"ファイルのオープンに失敗しました。", QMessageBox::Critical},
-                     {"アドレスの検索に失敗しています。", QMessageBox::Warning}});
+        ExpectBoxes(
+            {{"ファイルのオープンに失敗しました。\nファイルまたはフォルダーが見つかりません。",
+              QMessageBox::Critical},
+             {"アドレスの検索に失敗しています。", QMessageBox::Warning}});
         QCOMPARE(Bytes(located), SaveFixture::Standard().Bytes());
     }
 

@@ -63,7 +63,8 @@ TEST(WriteFailure, TheWrittenBlocksArePutBackAndTheFailureIsSaid) {
         form.Commands().Button3Click();
     }
     ASSERT_EQ(recorder.Messages().size(), 2u);
-    EXPECT_EQ(recorder.Messages()[1].Text, engine::messages::WriteFailed);
+    EXPECT_EQ(recorder.Messages()[1].Text,
+              "セーブファイルへの書き込みに失敗しました。\nファイルが大きすぎます。");
     EXPECT_EQ(recorder.Messages()[1].Icon, engine::MessageIcon::Error);
     EXPECT_EQ(fixture::ReadFileBytes(save), SaveFixture::Standard().Bytes());
     EXPECT_EQ(form.FieldText(editor::NumberField::CSpinEdit1), "65535");
