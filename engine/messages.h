@@ -65,13 +65,13 @@ inline constexpr const char* ConfirmMixedNow = "まちまち";
 namespace causes {
 inline constexpr const char* DiskFull = "ディスクの空き容量が足りません。";
 inline constexpr const char* OverQuota = "ディスクの使用量の上限を超えています。";
-inline constexpr const char* ReadOnly = "ディスクまたはフォルダーが読み取り専用です。";
+inline constexpr const char* ReadOnly = "ディスクかフォルダーが読み取り専用です。";
 inline constexpr const char* NoPermission = "アクセスする権限がありません。";
 inline constexpr const char* HeldByAnotherProgram = "ファイルが別のプログラムで使用中です。";
 inline constexpr const char* PathTooLong = "パスが長すぎます。";
 inline constexpr const char* InputOutput = "ディスクの読み書きでエラーが起きました。";
 inline constexpr const char* NotFound = "ファイルまたはフォルダーが見つかりません。";
-inline constexpr const char* NotAFolder = "パスの途中にフォルダーでないものがあります。";
+inline constexpr const char* NotAFolder = "パスの途中がフォルダーではありません。";
 inline constexpr const char* IsAFolder = "同じ名前のフォルダーがあります。";
 inline constexpr const char* AlreadyExists = "同じ名前のものがすでにあります。";
 inline constexpr const char* TooManyLinks = "リンクが多すぎます。";

@@ -168,7 +168,7 @@ const ExecuteCase EveryPlatform[] = {
     {"the save may not be written", Call::Open, 1, Fault::Fails, EveryCallFromThen, Denied,
      "ファイルのオープンに失敗しました。\nアクセスする権限がありません。", Ends::AsItWas},
     {"the save lies on a read-only disk", Call::Open, 1, Fault::Fails, EveryCallFromThen, ReadOnly,
-     "ファイルのオープンに失敗しました。\nディスクまたはフォルダーが読み取り専用です。",
+     "ファイルのオープンに失敗しました。\nディスクかフォルダーが読み取り専用です。",
      Ends::AsItWas},
 };
 INSTANTIATE_TEST_SUITE_P(EveryPlatform, ExecuteFaultTest, ::testing::ValuesIn(EveryPlatform));
@@ -254,13 +254,13 @@ const SelectCase SelectEveryPlatform[] = {
     {"the history copy's flush fails", Call::Flush, 2, Fault::Fails, 1, true, true, false,
      OverQuota, "ディスクの使用量の上限を超えています。"},
     {"the .BAK's rename fails", Call::Rename, 1, Fault::Fails, 1, true, false, true, ReadOnly,
-     "ディスクまたはフォルダーが読み取り専用です。"},
+     "ディスクかフォルダーが読み取り専用です。"},
     {"the history folder cannot be made", Call::MakeFolder, 1, Fault::Fails, 1, true, true, false,
      DiskFull, "ディスクの空き容量が足りません。"},
     {"the history copy's write fails", Call::Write, 2, Fault::Fails, 1, true, true, false, DiskFull,
      "ディスクの空き容量が足りません。"},
     {"every write fails", Call::Write, 1, Fault::Fails, EveryCallFromThen, true, false, false,
-     ReadOnly, "ディスクまたはフォルダーが読み取り専用です。"},
+     ReadOnly, "ディスクかフォルダーが読み取り専用です。"},
 };
 INSTANTIATE_TEST_SUITE_P(EveryPlatform, SelectFaultTest, ::testing::ValuesIn(SelectEveryPlatform));
 
@@ -516,7 +516,7 @@ const RestoreCauseCase RestoreCauses[] = {
     // The first rename files the save as it is now, the second replaces it.
     {"the replacing rename fails", Call::Rename, 2, 1, ReadOnly,
      "バックアップから戻せませんでした。セーブファイルは元のままです。\n"
-     "ディスクまたはフォルダーが読み取り専用です。"},
+     "ディスクかフォルダーが読み取り専用です。"},
 #ifdef _WIN32
     // Refused at every try: another program holds the save.
     {"the save is held at every rename", Call::Rename, 2, EveryCallFromThen, Held,

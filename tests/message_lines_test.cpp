@@ -4,15 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "editor/command_line.h"
 #include "editor/form_view.h"
+#include "engine/messages.h"
 #include "engine/save_file.h"
+#include "engine/system_error.h"
 #include "fixture/save_fixture.h"
 #include "tests/form_test.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -99,6 +106,40 @@ TEST_F(MessageLines, TheLongerBoxesBreakAtPhrasesAndHoldNoDoubleSpace) {
         engine::PathFromUtf8("ヌビラカSA.QXD"));
     form.Select(copy);
     ExpectPhrasedLines("the history copy's refusal", OnlyMessage());
+
+    // Every cause the project words itself, on a failure's second line.
+    for (const int code : {
+#ifdef _WIN32
+             ERROR_DISK_FULL,
+             ERROR_WRITE_PROTECT,
+             ERROR_ACCESS_DENIED,
+             ERROR_SHARING_VIOLATION,
+             ERROR_FILENAME_EXCED_RANGE,
+             ERROR_IO_DEVICE,
+             ERROR_FILE_NOT_FOUND,
+             ERROR_ALREADY_EXISTS,
+#else
+             ENOSPC,
+             EDQUOT,
+             EROFS,
+             EACCES,
+             ETXTBSY,
+             ENAMETOOLONG,
+             EIO,
+             ENOENT,
+             ENOTDIR,
+             EISDIR,
+             EEXIST,
+             ELOOP,
+             EMFILE,
+             EFBIG,
+             ENOMEM,
+             EXDEV,
+#endif
+         }) {
+        ExpectPhrasedLines(
+            "a cause", engine::WithCause(engine::messages::WriteFailed, engine::SystemError{code}));
+    }
 
     // The Windows program shows these in a box too.
     ExpectPhrasedLines("the usage", editor::AnswerText(editor::ReadArguments({"--help"})));

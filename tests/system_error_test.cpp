@@ -23,7 +23,7 @@ TEST(SystemError, TheCommonCausesAreSaidInThePlayersWords) {
 #ifdef _WIN32
         {ERROR_DISK_FULL, "ディスクの空き容量が足りません。"},
         {1295 /* ERROR_DISK_QUOTA_EXCEEDED */, "ディスクの使用量の上限を超えています。"},
-        {ERROR_WRITE_PROTECT, "ディスクまたはフォルダーが読み取り専用です。"},
+        {ERROR_WRITE_PROTECT, "ディスクかフォルダーが読み取り専用です。"},
         {ERROR_ACCESS_DENIED, "アクセスする権限がありません。"},
         {ERROR_SHARING_VIOLATION, "ファイルが別のプログラムで使用中です。"},
         {ERROR_FILENAME_EXCED_RANGE, "パスが長すぎます。"},
@@ -34,7 +34,7 @@ TEST(SystemError, TheCommonCausesAreSaidInThePlayersWords) {
 #else
         {ENOSPC, "ディスクの空き容量が足りません。"},
         {EDQUOT, "ディスクの使用量の上限を超えています。"},
-        {EROFS, "ディスクまたはフォルダーが読み取り専用です。"},
+        {EROFS, "ディスクかフォルダーが読み取り専用です。"},
         {EACCES, "アクセスする権限がありません。"},
         {ETXTBSY, "ファイルが別のプログラムで使用中です。"},
         {ENAMETOOLONG, "パスが長すぎます。"},
