@@ -410,17 +410,10 @@ Replacement CheckAgain(int file, const ReplacementCheck& check, SystemError& err
     std::vector<std::uint8_t>& now = CheckBuffer();
     now.resize(check.Holds.size() + 1);
     const std::size_t got = ReadAllAt(file, 0, now.data(), now.size(), error);
-    if (got < check.Holds.size()) {
-        // Cut short since (a game writing its save anew), or a read that failed.
+    return JudgeCheckRead(check, now, got, [&] {
         return ::fstat(file, &status) == 0 &&
-                       static_cast<std::uint64_t>(status.st_size) != check.Holds.size()
-                   ? Replacement::Changed
-                   : Replacement::Failed;
-    }
-    return got == check.Holds.size() &&
-                   std::equal(check.Holds.begin(), check.Holds.end(), now.begin())
-               ? Replacement::Replaced
-               : Replacement::Changed;
+               static_cast<std::uint64_t>(status.st_size) != check.Holds.size();
+    });
 }
 
 // What another program wrote into the replaced file after the check, once
@@ -642,15 +635,10 @@ bool FileHolds(const std::string& pathUtf8, std::span<const std::uint8_t> bytes)
     struct stat status {};
     bool holds = ::fstat(file, &status) == 0 && S_ISREG(status.st_mode) &&
                  static_cast<std::uint64_t>(status.st_size) == bytes.size();
-    std::array<std::uint8_t, ComparedPieceBytes> piece{};
-    for (std::size_t at = 0; holds && at < bytes.size(); at += piece.size()) {
-        const std::size_t count = std::min(piece.size(), bytes.size() - at);
-        holds = ReadAllAt(file, static_cast<std::int64_t>(at), piece.data(), count) == count &&
-                std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
-                           bytes.begin() + static_cast<std::ptrdiff_t>(at));
-    }
-    // Nothing past them: a file grown since holds more.
-    holds = holds && ReadAllAt(file, static_cast<std::int64_t>(bytes.size()), piece.data(), 1) == 0;
+    holds = holds && HoldsPieceByPiece(
+                         bytes, [file](std::int64_t at, std::uint8_t* into, std::size_t count) {
+                             return ReadAllAt(file, at, into, count);
+                         });
     Current().close(file);
     return holds;
 }

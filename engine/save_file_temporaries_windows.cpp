@@ -1,12 +1,6 @@
 // The temporaries being written, on Windows: removed before the process ends
 // by a console's Ctrl+C, Ctrl+Break, closing, log-off or shut-down.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "engine/windows_api.h"
 
 #include "engine/save_file_names.h"
 

@@ -419,17 +419,10 @@ Replacement CheckAgain(HANDLE file, const ReplacementCheck& check, SystemError& 
     std::vector<std::uint8_t>& now = CheckBuffer();
     now.resize(check.Holds.size() + 1);
     const std::size_t got = ReadAllAt(file, 0, now.data(), now.size(), error);
-    if (got < check.Holds.size()) {
-        // Cut short since (a game writing its save anew), or a read that failed.
+    return JudgeCheckRead(check, now, got, [&] {
         return GetFileInformationByHandle(file, &information) &&
-                       LengthOf(information) != check.Holds.size()
-                   ? Replacement::Changed
-                   : Replacement::Failed;
-    }
-    return got == check.Holds.size() &&
-                   std::equal(check.Holds.begin(), check.Holds.end(), now.begin())
-               ? Replacement::Replaced
-               : Replacement::Changed;
+               LengthOf(information) != check.Holds.size();
+    });
 }
 
 // The path the open file is found at, every link followed; empty when the
@@ -748,17 +741,10 @@ bool FileHolds(const std::string& pathUtf8, std::span<const std::uint8_t> bytes)
                   (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
                  GetFileSizeEx(file.Get(), &size) &&
                  static_cast<std::uint64_t>(size.QuadPart) == bytes.size();
-    std::array<std::uint8_t, ComparedPieceBytes> piece{};
-    for (std::size_t at = 0; holds && at < bytes.size(); at += piece.size()) {
-        const std::size_t count = std::min(piece.size(), bytes.size() - at);
-        holds =
-            ReadAllAt(file.Get(), static_cast<std::int64_t>(at), piece.data(), count) == count &&
-            std::equal(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(at));
-    }
-    // Nothing past them: a file grown since holds more.
-    return holds &&
-           ReadAllAt(file.Get(), static_cast<std::int64_t>(bytes.size()), piece.data(), 1) == 0;
+    return holds && HoldsPieceByPiece(
+                        bytes, [&file](std::int64_t at, std::uint8_t* into, std::size_t count) {
+                            return ReadAllAt(file.Get(), at, into, count);
+                        });
 }
 
 FileResult FlushFolder(const std::string& /*folderUtf8*/) {
