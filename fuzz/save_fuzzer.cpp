@@ -36,9 +36,10 @@ struct Scratch {
     Scratch() {
         engine::IgnoreFileSizeSignal();
         engine::IgnoreLeaseBreakSignal();  // as both programs do at start
-        // Every question is answered OK; the last message tells how Execute ended.
+        // Every question is answered OK; the last message tells how Execute
+        // ended, by its first line (a cause may follow on the next).
         engine::InstallMessagePresenter([this](const engine::Message& message) {
-            lastMessage = message.Text;
+            lastMessage = message.Text.substr(0, message.Text.find('\n'));
             return engine::MessageAnswer::Ok;
         });
         if (!form.Commands().Construct(std::nullopt)) std::abort();
