@@ -71,6 +71,9 @@ protected:
                 PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
             }
         };
+        // Another test's program on the shared display may have taken the
+        // activation; taking it back gives the focus to where the form last had it.
+        if (GetFocus() == nullptr) SetFocus(form->Handle());
         {
             ModalWatcher menu([] { return fixture::FindPopupMenu(); }, look);
             open();
@@ -242,7 +245,10 @@ TEST_F(Win32MenuTest, TheRestoreButtonOpensTheListOnceASaveIsPicked) {
     EXPECT_EQ(selected, 1) << "the first copy; the newest is the save now";
     EXPECT_TRUE(recorder->Messages().empty());
     EXPECT_TRUE(IsWindowEnabled(button));
-    // Greyed while its list was up, it has the focus back.
+    // Greyed while its list was up, it has the focus back; another test's
+    // program on the shared display may have taken the activation meanwhile,
+    // and taking it back gives the focus to where the form last had it.
+    if (GetFocus() == nullptr) SetFocus(form->Handle());
     EXPECT_EQ(GetFocus(), button);
 }
 
